@@ -20,11 +20,17 @@ inline constexpr PathSyntax kWindowsPathSyntax{'\\', "\\:"};
 inline constexpr PathSyntax kPosixPathSyntax{'/', "/"};
 
 // One entry as a directory search yields it: the long name exactly as stored (case kept) and
-// the attribute word delivered with it.
+// the attribute word delivered with it. A sparing search (FileSystem::StartSparingSearch) may
+// leave the word of a plain file unread: `attributes` then holds only what the listing itself
+// tells (never the directory bit) and `attributes_read` is false.
 struct DirectoryEntry {
   std::string name;
   std::uint32_t attributes = 0;
+  bool attributes_read = true;
 };
+
+// Names whose attribute words a caller of a sparing search will look at.
+using NameFilter = bool (*)(std::string_view name);
 
 // A directory search in progress; destroying it closes the search.
 class DirectorySearch {
@@ -51,9 +57,31 @@ class FileSystem {
                                                        const std::string& wildcard,
                                                        std::uint32_t mask) = 0;
 
+  // StartSearch for callers that judge names before attributes. Where reading an entry's word
+  // costs more than listing it, the word is read only where something needs it: every word
+  // when the mask can exclude entries, the word of every directory (and of every entry that may
+  // be one), and that of each plain file whose name `wanted` accepts (none when null). The rest
+  // come with attributes_read false. Adapters whose listing delivers the words anyway deliver
+  // them all.
+  virtual std::unique_ptr<DirectorySearch> StartSparingSearch(const std::string& directory,
+                                                              const std::string& wildcard,
+                                                              std::uint32_t mask,
+                                                              NameFilter wanted) {
+    static_cast<void>(wanted);
+    return StartSearch(directory, wildcard, mask);
+  }
+
   // The attribute word of the file or directory at `path`, freshly read; kInvalidAttributes
   // when it cannot be read.
   virtual std::uint32_t QueryAttributes(const std::string& path) = 0;
+
+  // Why `directory` cannot be searched, as the platform words it ("Permission denied"); empty
+  // when it can be listed, even if a search of it yields nothing. For reporting only: searches
+  // never depend on it.
+  virtual std::string SearchFailureReason(const std::string& directory) {
+    static_cast<void>(directory);
+    return {};
+  }
 };
 
 }  // namespace velmora::platform
