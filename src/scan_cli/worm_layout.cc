@@ -10,7 +10,7 @@
 #include "platform/file_attributes.h"
 #include "scan_cli/shortcut_file.h"
 #include "search/threat_rules.h"
-#include "ui/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace velmora::scan_cli {
 namespace {
@@ -39,13 +39,8 @@ bool IsLink(const DirectoryEntry& entry) {
 bool IsShortcut(const DirectoryEntry& entry) {
   return !IsDirectory(entry) && entry.name.size() > 4 && search::EndsWithFolded(entry.name, ".lnk");
 }
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = ui::FoldAsciiLetter(c);
-  return folded;
-}
 bool IsSystemFolder(const DirectoryEntry& entry) {
-  const std::string folded = Folded(entry.name);
+  const std::string folded = text::FoldAsciiLetters(entry.name);
   return std::find(kSystemFolders.begin(), kSystemFolders.end(), folded) != kSystemFolders.end();
 }
 bool IsRunnable(std::string_view name) {
@@ -142,10 +137,12 @@ LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& r
     if (!IsShortcut(shortcut)) continue;
     const std::string path = directory + shortcut.name;
     if (!IsHidden(shortcut)) {
-      const std::string stem =
-          Folded(std::string_view(shortcut.name).substr(0, shortcut.name.size() - 4));
+      const std::string stem = text::FoldAsciiLetters(
+          std::string_view(shortcut.name).substr(0, shortcut.name.size() - 4));
       for (const DirectoryEntry& folder : entries) {
-        if (!IsDirectory(folder) || !IsHidden(folder) || Folded(folder.name) != stem) continue;
+        if (!IsDirectory(folder) || !IsHidden(folder) ||
+            text::FoldAsciiLetters(folder.name) != stem)
+          continue;
         verdict.findings.push_back(
             {kShortcutMirrorsHiddenFolder, path, shortcut.attributes, directory + folder.name});
         hidden_user_folders.insert(stem);
@@ -178,7 +175,7 @@ LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& r
       verdict.findings.push_back({kRootOfShortcutsOverHiddenFolders, root, attributes, {}});
       for (const DirectoryEntry& folder : entries) {
         if (IsDirectory(folder) && !IsSystemFolder(folder)) {
-          hidden_user_folders.insert(Folded(folder.name));
+          hidden_user_folders.insert(text::FoldAsciiLetters(folder.name));
         }
       }
     }
@@ -187,7 +184,7 @@ LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& r
   const char separator = files.path_syntax().separator;
   for (const DirectoryEntry& folder : entries) {
     if (!IsDirectory(folder) || !IsHidden(folder) || IsLink(folder) ||
-        !hidden_user_folders.count(Folded(folder.name))) {
+        !hidden_user_folders.count(text::FoldAsciiLetters(folder.name))) {
       continue;
     }
     const std::string path = directory + folder.name;

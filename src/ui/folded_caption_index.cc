@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ui/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace velmora::ui {
 namespace {
@@ -14,7 +14,7 @@ constexpr std::size_t kMinimumBits = 1024;
 
 std::size_t FoldedCaptionIndex::FoldIntoProbe(const std::string& caption) const {
   probe_.assign(caption);
-  for (char& c : probe_) c = FoldAsciiLetter(c);
+  text::FoldAsciiLettersInPlace(probe_);
   return std::hash<std::string>{}(probe_);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace velmora::ui {
 namespace {
@@ -103,7 +103,8 @@ TEST(ListView, FoldedCaptionLookupKeepsInStepWithEveryChange) {
   }
   const auto linear = [](const ListView& list, const std::string& probe) {
     for (int i = 0; i < list.item_count(); ++i) {
-      if (FoldAsciiLetters(list.item(i).caption) == FoldAsciiLetters(probe)) return true;
+      if (text::FoldAsciiLetters(list.item(i).caption) == text::FoldAsciiLetters(probe))
+        return true;
     }
     return false;
   };
