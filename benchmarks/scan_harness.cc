@@ -58,13 +58,13 @@ std::size_t BareWalk(platform::FileSystem& files, const std::string& directory) 
 
 ScanHarness::ScanHarness(platform::FileSystem& files, platform::Clock& clock)
     : list_(AddControls(form_)),
-      scanner_(files, clock, form_, search::VolumeStatusSlot::Of(form_),
-               search::DriveStatusSlot::Of(form_)) {}
+      scanner_(files, clock, form_, main::VolumeStatusSlot::Of(form_),
+               main::DriveStatusSlot::Of(form_)) {}
 
 int ScanHarness::Scan(const std::string& root_directory) {
   list_.Clear();
   scanner_.set_found_threat(false);
-  scanner_.SearchFiles(root_directory + "*.*", list_, search::ScanMode::kVolumePanel,
+  scanner_.SearchFiles(root_directory + "*.*", list_, main::ScanMode::kVolumePanel,
                        search::kAllEntriesMask);
   return list_.item_count();
 }

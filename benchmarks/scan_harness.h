@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
+#include "main/threat_scanner.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "search/threat_scanner.h"
 #include "ui/form.h"
 #include "ui/list_view.h"
 
@@ -33,7 +33,7 @@ class ScanHarness {
  private:
   ui::Form form_{"Frmain", "VelmoraBenchForm"};
   ui::ListView& list_;
-  search::ThreatScanner scanner_;
+  main::ThreatScanner scanner_;
 };
 
 }  // namespace velmora::bench

@@ -73,9 +73,9 @@ TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState
       Rename1(MnActionVir.Find("Rename1")),
       Quarantine1(MnActionVir.Find("Quarantine1")),
       Ignore1(MnActionVir.Find("Ignore1")),
-      volume_slot_(search::VolumeStatusSlot::Of(form_)),
+      volume_slot_(VolumeStatusSlot::Of(form_)),
       scanner_(services.file_system, services.clock, form_, volume_slot_,
-               search::DriveStatusSlot::Of(form_)) {
+               DriveStatusSlot::Of(form_), &app) {
   form_.on_create = [this](ui::Form& sender) { FormCreate(sender); };
   form_.on_show = [this](ui::Form& sender) { FormShow(sender); };
   form_.on_close = [this](ui::Form& sender, ui::CloseAction& action) { FormClose(sender, action); };
@@ -212,8 +212,7 @@ void TFrmain::VolumeArrived(char letter) {
   lblinfo.SetText(size_text);
   LblSysVol.SetText(SystemText(volume->file_system, volume->serial_number));
   scanner_.set_found_threat(false);
-  scanner_.SearchFiles(root + "*.*", LstScan, search::ScanMode::kVolumePanel,
-                       search::kAllEntriesMask);
+  scanner_.SearchFiles(root + "*.*", LstScan, ScanMode::kVolumePanel, search::kAllEntriesMask);
   Ticon.RestoreFromTray();
   form_.SetWindowState(ui::WindowState::kMaximized);
 }

@@ -5,6 +5,8 @@
 
 #include "actions/threat_actions.h"
 #include "main/program_state.h"
+#include "main/status_slots.h"
+#include "main/threat_scanner.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/number_format.h"
@@ -12,7 +14,6 @@
 #include "platform/registry_backend.h"
 #include "platform/shell.h"
 #include "platform/volumes.h"
-#include "search/threat_scanner.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_shell.h"
 #include "ui/application.h"
@@ -118,7 +119,7 @@ class TFrmain {
   void Ignore1Click(ui::MenuItem& sender);
 
   // The suspicious-file scan both panels run, with its FoundThreat flag.
-  search::ThreatScanner& scanner() { return scanner_; }
+  ThreatScanner& scanner() { return scanner_; }
 
  private:
   void VolumeArrived(char letter);
@@ -187,8 +188,8 @@ class TFrmain {
   ui::MenuItem& Ignore1;
 
  private:
-  search::VolumeStatusSlot volume_slot_;
-  search::ThreatScanner scanner_;
+  VolumeStatusSlot volume_slot_;
+  ThreatScanner scanner_;
 };
 
 }  // namespace velmora::main

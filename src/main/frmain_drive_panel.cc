@@ -111,8 +111,7 @@ void TFrmain::MnScanSelectedDiskClick(ui::MenuItem& /*sender*/) {
   lblsizeDrive.SetText(SizeTextOfDrive(letter));
   lblInfoDrive.SetText(system_text);
   scanner_.set_found_threat(false);
-  scanner_.SearchFiles(root + "*.*", LstScanDrive, search::ScanMode::kDrivePanel,
-                       search::kAllEntriesMask);
+  scanner_.SearchFiles(root + "*.*", LstScanDrive, ScanMode::kDrivePanel, search::kAllEntriesMask);
 }
 
 // The total size is asked for before the free size; either shows 0 when it cannot be had.

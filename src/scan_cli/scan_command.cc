@@ -8,6 +8,7 @@
 #include "scan_cli/progress_line.h"
 #include "scan_cli/report.h"
 #include "scan_cli/scan_options.h"
+#include "search/scan_engine.h"
 #include "search/threat_rules.h"
 #include "search/tree_walk.h"
 
@@ -23,9 +24,6 @@ using platform::DirectoryEntry;
 // The one pattern the guard searches every directory with.
 constexpr char kEveryName[] = "*.*";
 
-bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
-bool AnyName(std::string_view) { return true; }
-
 const char* RuleName(search::ThreatRule rule) {
   return rule == search::ThreatRule::kAlwaysThreatEnding ? "always-threat-ending"
                                                          : "hidden-threat-ending";
@@ -40,54 +38,46 @@ std::string AsDirectory(std::string path, const platform::PathSyntax& syntax) {
   return path;
 }
 
-// Judges the entries of one tree and reports as it goes.
-class ScanVisitor : public search::WalkVisitor {
+// Renders what the engine reports: findings, changes and errors as lines or JSON, the counts
+// of the summary, and the progress line.
+class ScanRenderer : public search::ScanObserver {
  public:
-  ScanVisitor(const ScanOptions& options, ScanEnvironment& environment, Report& report,
-              ProgressLine& progress, Summary& summary)
+  ScanRenderer(const ScanOptions& options, ScanEnvironment& environment, Report& report,
+               ProgressLine& progress, Summary& summary)
       : options_(options),
         environment_(environment),
         report_(report),
         progress_(progress),
         summary_(summary) {}
 
-  void set_root(const std::string& root) { root_ = root; }
+  void DirectoryEntered(const std::string& directory) override { progress_.EnterFolder(directory); }
 
-  void EnterDirectory(const std::string& directory) override {
-    progress_.EnterFolder(directory);
-    listing_.clear();
-  }
-
-  void SearchFailed(const std::string& directory) override {
-    std::string reason = environment_.files.SearchFailureReason(directory);
+  void SearchFailed(const std::string& directory, const std::string& reason) override {
     if (!reason.empty()) Fail({directory, "cannot be searched: " + reason});
   }
 
-  void Examine(const std::string& directory, const DirectoryEntry& entry) override {
-    if (IsDotEntry(entry.name)) return;
+  void EntryExamined(const std::string& /*path*/, std::int32_t /*attributes*/,
+                     bool /*attributes_read*/) override {
     ++summary_.entries;
     progress_.CountEntry();
-    // A word left unread belongs to a name no rule looks at.
-    if (!entry.attributes_read) return;
-    if (options_.heuristics) listing_.push_back(entry);
-    const search::ThreatMatch match =
-        search::MatchThreat(entry.name, static_cast<std::int32_t>(entry.attributes));
-    if (!match) return;
+  }
+
+  void ThreatFound(const std::string& path, std::int32_t attributes,
+                   const search::ThreatMatch& match) override {
     Finding finding;
     finding.kind = FindingKind::kThreat;
-    finding.path = directory + entry.name;
-    if (entry.attributes != platform::kInvalidAttributes) finding.attributes = entry.attributes;
+    finding.path = path;
+    const auto word = static_cast<std::uint32_t>(attributes);
+    if (word != platform::kInvalidAttributes) finding.attributes = word;
     finding.rule = RuleName(match.rule);
     finding.ending = std::string(match.ending);
     ++summary_.threats;
     ReportFinding(finding);
   }
 
-  void Listed(const std::string& directory) override {
-    if (!options_.heuristics) return;
-    const LayoutVerdict verdict = CheckWormLayout(directory, root_, listing_, environment_.files,
-                                                  environment_.read_file_head);
-    for (const LayoutFinding& layout : verdict.findings) {
+  void LayoutJudged(const std::string& /*directory*/,
+                    const search::LayoutVerdict& verdict) override {
+    for (const search::LayoutFinding& layout : verdict.findings) {
       Finding finding;
       finding.kind = FindingKind::kHeuristic;
       finding.path = layout.path;
@@ -100,16 +90,15 @@ class ScanVisitor : public search::WalkVisitor {
     if (options_.unhide) {
       for (const DirectoryEntry& folder : verdict.hidden_user_folders) Unhide(folder);
     }
-    listing_.clear();
   }
 
+ private:
   void Fail(const ScanError& error) {
     ++summary_.errors;
     progress_.Clear();
     report_.Failed(error);
   }
 
- private:
   void ReportFinding(const Finding& finding) {
     progress_.CountFinding();
     progress_.Clear();
@@ -135,8 +124,6 @@ class ScanVisitor : public search::WalkVisitor {
   Report& report_;
   ProgressLine& progress_;
   Summary& summary_;
-  std::string root_;
-  std::vector<DirectoryEntry> listing_;
 };
 
 int Scan(const ScanOptions& options, ScanEnvironment& environment) {
@@ -146,14 +133,18 @@ int Scan(const ScanOptions& options, ScanEnvironment& environment) {
                                        : MakeLineReport(environment.out, environment.errors);
   ProgressLine progress(environment.errors, environment.errors_is_terminal, environment.now);
   Summary summary;
-  ScanVisitor visitor(options, environment, *report, progress, summary);
-  // Only names with a threat ending need their words, unless the layouts are judged too.
-  search::TreeWalk walk(environment.files, kEveryName, search::kAllEntriesMask,
-                        options.heuristics ? AnyName : search::MayBeThreat);
+  ScanRenderer renderer(options, environment, *report, progress, summary);
+  // The guard's engine, sparing what this output never shows: words no rule looks at, and
+  // the "." and ".." entries.
+  search::ScanEngineOptions engine_options;
+  engine_options.fresh_attribute_query = false;
+  engine_options.examine_dot_entries = false;
+  engine_options.judge_layouts = options.heuristics;
+  engine_options.explain_search_failures = true;
+  search::ScanEngine engine(environment.files, engine_options, environment.read_file_head);
   for (const std::string& path : options.paths) {
-    const std::string root = AsDirectory(path, environment.files.path_syntax());
-    visitor.set_root(root);
-    walk.Walk(root, visitor);
+    engine.Scan(AsDirectory(path, environment.files.path_syntax()) + kEveryName,
+                search::kAllEntriesMask, renderer);
   }
   progress.Clear();
   summary.seconds = environment.now() - started;

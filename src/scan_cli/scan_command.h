@@ -9,7 +9,7 @@
 #include "platform/attribute_writer.h"
 #include "platform/file_system.h"
 #include "scan_cli/quarantine_command.h"
-#include "scan_cli/worm_layout.h"
+#include "search/worm_layout.h"
 
 namespace velmora::scan_cli {
 
@@ -28,7 +28,7 @@ struct ScanEnvironment {
   std::ostream& out;
   std::ostream& errors;
   bool errors_is_terminal = false;
-  ReadFileHead read_file_head = ReadFileHeadFromDisk;
+  search::ReadFileHead read_file_head = search::ReadFileHeadFromDisk;
   std::function<double()> now = SteadySeconds;
   // The guard's quarantine for --quarantine-list and --restore; none by default.
   QuarantineAccess quarantine;

@@ -47,6 +47,27 @@ class Application {
   void HandleException(const std::exception& error);
   void HandleUnknownException();
 
+  // Long work on the GUI thread (a whole-volume scan) runs while a Busy object lives. No handler
+  // runs meanwhile: what the user does stays queued, and a device-change broadcast is put off
+  // until the loop takes it after the work, in the order it came. The work calls KeepAlive
+  // often: when its chance has come, the windows repaint and the system's liveness checks are
+  // answered, so the platform never shows the window as not responding.
+  class Busy {
+   public:
+    explicit Busy(Application& app) : app_(app) { ++app_.busy_depth_; }
+    ~Busy() { --app_.busy_depth_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    Application& app_;
+  };
+  bool busy() const { return busy_depth_ > 0; }
+  // Whether the work's next chance to keep the windows alive has come (about ten times a
+  // second); cheap enough to ask for every entry.
+  bool KeepAliveDue() const { return busy() && backend_.KeepAliveDue(); }
+  void KeepAlive() { backend_.KeepAlive(); }
+
   // Runs an event handler and shows any error it throws; the caller then carries on.
   template <typename F>
   void Guard(F&& handler) noexcept {
@@ -64,6 +85,7 @@ class Application {
   Form* main_form_ = nullptr;
   bool terminated_ = false;
   bool show_main_form_ = true;
+  int busy_depth_ = 0;
 };
 
 }  // namespace velmora::ui

@@ -21,6 +21,12 @@ class Backend {
   virtual void MinimizeApplication() = 0;
   // The standard error display: a message box with the text.
   virtual void ShowError(const std::string& text) = 0;
+
+  // Long work on the GUI thread: whether its next chance to let the windows repaint and
+  // answer the system has come (the platform's "not responding" check waits five seconds),
+  // and taking it. Nothing the user does is handled meanwhile: input stays queued.
+  virtual bool KeepAliveDue() { return false; }
+  virtual void KeepAlive() {}
 };
 
 }  // namespace velmora::ui

@@ -1,6 +1,7 @@
 #ifndef VELMORA_UI_HEADLESS_BACKEND_H_
 #define VELMORA_UI_HEADLESS_BACKEND_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@ class HeadlessBackend : public Backend {
   void PostQuit() override { quit_posted_ = true; }
   void MinimizeApplication() override { ++minimize_count_; }
   void ShowError(const std::string& text) override { shown_errors_.push_back(text); }
+  bool KeepAliveDue() override { return keep_alive_due_; }
+  void KeepAlive() override {
+    ++keep_alive_count_;
+    if (on_keep_alive) on_keep_alive();
+  }
+
+  // Whether long work is told its chance to keep the windows alive has come; never by default.
+  void set_keep_alive_due(bool due) { keep_alive_due_ = due; }
+  int keep_alive_count() const { return keep_alive_count_; }
+  // Runs at each KeepAlive, to look at what the screen would show then.
+  std::function<void()> on_keep_alive;
 
   const std::vector<Form*>& realized_forms() const { return realized_forms_; }
   int loops_run() const { return loops_run_; }
@@ -30,6 +42,8 @@ class HeadlessBackend : public Backend {
   bool quit_posted_ = false;
   int minimize_count_ = 0;
   std::vector<std::string> shown_errors_;
+  bool keep_alive_due_ = false;
+  int keep_alive_count_ = 0;
 };
 
 }  // namespace velmora::ui

@@ -219,13 +219,12 @@ TEST(FileSystemPosix, SparingSearchReadsOnlyDirectoriesLinksAndWantedNames) {
   EXPECT_EQ(sparing(61), unhidden);
 }
 
-class PosixScanTest : public search::ScanTest {
+class PosixScanTest : public main::ScanTest {
  protected:
   std::vector<std::string> ScanTree(const std::string& root) {
-    search::ThreatScanner scanner(posix_, clock_, form_, search::VolumeStatusSlot::Of(form_),
-                                  search::DriveStatusSlot::Of(form_));
-    scanner.SearchFiles(root + "*.*", list_, search::ScanMode::kDrivePanel,
-                        search::kAllEntriesMask);
+    main::ThreatScanner scanner(posix_, clock_, form_, main::VolumeStatusSlot::Of(form_),
+                                main::DriveStatusSlot::Of(form_));
+    scanner.SearchFiles(root + "*.*", list_, main::ScanMode::kDrivePanel, search::kAllEntriesMask);
     Strings captions = Captions();
     std::sort(captions.begin(), captions.end());
     return captions;
@@ -286,7 +285,7 @@ TEST_F(PosixScanTest, UnreadableDirectoryIsExaminedButYieldsNothing) {
 
   EXPECT_EQ(posix_.StartSearch(root + "locked.inf/", "*.*", 63), nullptr);
   EXPECT_EQ(ScanTree(root), Strings{root + "locked.inf"});
-  EXPECT_EQ(DriveSlot(), search::kDriveInfected);
+  EXPECT_EQ(DriveSlot(), main::kDriveInfected);
 }
 
 TEST_F(PosixScanTest, NoPathGrowsPastTheLimit) {

@@ -9,11 +9,14 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_file_system.h"
-#include "search/threat_scanner.h"
+#include "main/threat_scanner.h"
+#include "search/tree_walk.h"
 #include "ui/form.h"
 #include "ui/list_view.h"
 
-namespace velmora::search {
+namespace velmora::main {
+
+using search::kAllEntriesMask;
 
 // The visible pair of each slot, as "ImgScan lblSearch"; anything else shows what is visible.
 inline constexpr char kNoDevice[] = "ImgNoDevice lblNoDev";
@@ -95,6 +98,6 @@ class ScanTest : public ::testing::Test {
   std::unique_ptr<ThreatScanner> scanner_;  // made once the controls exist
 };
 
-}  // namespace velmora::search
+}  // namespace velmora::main
 
 #endif  // VELMORA_TESTS_NATIVE_SCAN_FIXTURE_H_

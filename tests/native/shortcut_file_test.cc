@@ -1,6 +1,6 @@
 // Reading shortcut files: what a shortcut starts, and damaged files that must not be read
 // past their end.
-#include "scan_cli/shortcut_file.h"
+#include "search/shortcut_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,10 @@
 
 #include "shortcut_bytes.h"
 
-namespace velmora::scan_cli {
+namespace velmora::search {
+
+using scan_cli::ShortcutBytes;
+using scan_cli::ShortcutSpec;
 namespace {
 
 TEST(ShortcutFile, ReadsTargetRelativePathAndArguments) {
@@ -74,4 +77,4 @@ TEST(ShortcutFile, DamagedFilesAreReadOnlyWithinTheirBytes) {
 }
 
 }  // namespace
-}  // namespace velmora::scan_cli
+}  // namespace velmora::search

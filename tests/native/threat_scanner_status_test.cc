@@ -8,7 +8,7 @@
 
 #include "scan_fixture.h"
 
-namespace velmora::search {
+namespace velmora::main {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -185,4 +185,4 @@ TEST_F(ScanStatusTest, ListedPathThatIsStillAThreatCountsAsFound) {
 }
 
 }  // namespace
-}  // namespace velmora::search
+}  // namespace velmora::main

@@ -1,6 +1,6 @@
 // What the engine lists and what it leaves: endings and attribute values over a whole tree,
 // duplicates, the caption, and which subdirectories it enters.
-#include "search/threat_scanner.h"
+#include "main/threat_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "scan_fixture.h"
 #include "ui/list_view.h"
 
-namespace velmora::search {
+namespace velmora::main {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -252,4 +252,4 @@ TEST_F(ScanTest, PaintingResumesOnceAfterTheScanEvenWhenItFails) {
 }
 
 }  // namespace
-}  // namespace velmora::search
+}  // namespace velmora::main

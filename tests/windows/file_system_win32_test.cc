@@ -38,7 +38,7 @@ constexpr DWORD kSystem = FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kReadOnly = FILE_ATTRIBUTE_READONLY;
 
 // The engine's controls come from the native fixture; the tree is a real one.
-class FileSystemWin32 : public search::ScanTest {
+class FileSystemWin32 : public main::ScanTest {
  protected:
   FileSystemWin32() {
     tree_.File("plain.txt");
@@ -108,9 +108,9 @@ TEST_F(FileSystemWin32, EngineListsThreatsAndStopsAtMaxPath) {
   EXPECT_EQ(win32_.QueryAttributes(last_directory + too_long_name), kInvalidAttributes);
   EXPECT_EQ(win32_.StartSearch(tree_.root() + beyond + "\\", "*.*", 63), nullptr);
 
-  search::ThreatScanner scanner(win32_, clock_, form_, search::VolumeStatusSlot::Of(form_),
-                                search::DriveStatusSlot::Of(form_));
-  scanner.SearchFiles(tree_.root() + "*.*", list_, search::ScanMode::kVolumePanel, 63);
+  main::ThreatScanner scanner(win32_, clock_, form_, main::VolumeStatusSlot::Of(form_),
+                                main::DriveStatusSlot::Of(form_));
+  scanner.SearchFiles(tree_.root() + "*.*", list_, main::ScanMode::kVolumePanel, 63);
   Strings captions = Captions();
   std::sort(captions.begin(), captions.end());
   // Hidden (2 or 34) and hidden read-only (3 or 35) qualify; hidden system (6) does not.
@@ -119,7 +119,7 @@ TEST_F(FileSystemWin32, EngineListsThreatsAndStopsAtMaxPath) {
                       last_directory + too_long_name, last_directory + "x.vbs"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(captions, expected);
-  EXPECT_EQ(VolumeSlot(), search::kVolumeInfected);
+  EXPECT_EQ(VolumeSlot(), main::kVolumeInfected);
 }
 
 }  // namespace

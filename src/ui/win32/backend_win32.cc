@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,15 @@
 namespace velmora::ui {
 namespace win32 {
 namespace {
+
+// Posted by a form to itself for each device-change broadcast that came in during long work;
+// the loop serves it after that work, in the order the broadcasts came.
+constexpr UINT kServeDeferredDeviceChange = WM_APP + 0x100;
+
+// How often long work lets the windows repaint and answers what the system sends.
+constexpr ULONGLONG kKeepAliveIntervalMs = 100;
+// Paint messages taken in one go: each validates its window, so a few rounds empty the queue.
+constexpr int kMostPaintsPerKeepAlive = 256;
 
 // A form's top-level window: borderless popup, routes its children's notifications back to
 // their peers, and paints the composite backdrop that transparent children show through.
@@ -141,12 +151,27 @@ class FormPeer : public WindowPeer, public FormCommands {
         app().CloseForm(form_);
         return 0;
       case WM_DEVICECHANGE: {
+        if (app().busy() && form_.on_device_change) {
+          // Long work of an earlier handler (a scan) answers the system meanwhile; a broadcast
+          // it lets in is served after that work, never inside it. The record is the
+          // sender's, so what the handler needs of it is copied now.
+          deferred_device_changes_.push_back(DecodeDeviceChange(w, l));
+          ::PostMessageA(hwnd_, kServeDeferredDeviceChange, 0, 0);
+          return TRUE;
+        }
         // TRUE grants what a query asks, as the default processing would; also when the
         // handler failed, whose error is shown here so the sender still gets its answer.
         bool handled = true;
         app().Guard([&] { handled = form_.DeviceChanged(DecodeDeviceChange(w, l)); });
         if (handled) return TRUE;
         break;
+      }
+      case kServeDeferredDeviceChange: {
+        if (deferred_device_changes_.empty()) return 0;
+        const DeviceChangeMessage change = deferred_device_changes_.front();
+        deferred_device_changes_.pop_front();
+        app().Guard([&] { form_.DeviceChanged(change); });
+        return 0;
       }
       case WM_SIZE:
         // Only a shown window's state is the user's doing: the sizes a hidden window is told
@@ -167,6 +192,7 @@ class FormPeer : public WindowPeer, public FormCommands {
   Form& form_;
   bool shown_once_ = false;
   Backdrop backdrop_;
+  std::deque<DeviceChangeMessage> deferred_device_changes_;
 };
 
 }  // namespace
@@ -209,6 +235,24 @@ void Win32Backend::RunMessageLoop() {
 }
 
 void Win32Backend::PostQuit() { ::PostQuitMessage(0); }
+
+bool Win32Backend::KeepAliveDue() {
+  return ::GetTickCount64() - last_kept_alive_ >= win32::kKeepAliveIntervalMs;
+}
+
+// Answers what other threads and processes send (the system's liveness checks among them),
+// then paints what is due. Nothing is taken from the queue but paint messages: input and
+// posted messages wait for the loop, in their order.
+void Win32Backend::KeepAlive() {
+  last_kept_alive_ = ::GetTickCount64();
+  MSG message;
+  ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  for (int i = 0; i < win32::kMostPaintsPerKeepAlive &&
+                  ::PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
+       ++i) {
+    ::DispatchMessageA(&message);
+  }
+}
 
 void Win32Backend::MinimizeApplication() {
   if (main_window_ != nullptr) ::ShowWindow(main_window_, SW_MINIMIZE);

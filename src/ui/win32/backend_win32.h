@@ -17,6 +17,8 @@ class Win32Backend : public Backend {
   void PostQuit() override;
   void MinimizeApplication() override;
   void ShowError(const std::string& text) override;
+  bool KeepAliveDue() override;
+  void KeepAlive() override;
 
   // The main window, once the first form is realized.
   HWND main_window() const { return main_window_; }
@@ -24,6 +26,7 @@ class Win32Backend : public Backend {
  private:
   HINSTANCE instance_;
   HWND main_window_ = nullptr;
+  ULONGLONG last_kept_alive_ = 0;
 };
 
 // The top-level window of a realized form.

@@ -1,8 +1,8 @@
-#include "search/status_slots.h"
+#include "main/status_slots.h"
 
 #include <initializer_list>
 
-namespace velmora::search {
+namespace velmora::main {
 namespace {
 
 void Show(std::initializer_list<ui::Control*> controls) {
@@ -61,4 +61,4 @@ void DriveStatusSlot::ShowClean() const {
   Hide({&no_drive_image, &infected_image, &no_drive_label, &infected_label});
 }
 
-}  // namespace velmora::search
+}  // namespace velmora::main

@@ -1,11 +1,11 @@
-#ifndef VELMORA_SEARCH_STATUS_SLOTS_H_
-#define VELMORA_SEARCH_STATUS_SLOTS_H_
+#ifndef VELMORA_MAIN_STATUS_SLOTS_H_
+#define VELMORA_MAIN_STATUS_SLOTS_H_
 
 #include "ui/form.h"
 #include "ui/image.h"
 #include "ui/label.h"
 
-namespace velmora::search {
+namespace velmora::main {
 
 // The volume status slot on page 1: overlapping picture and label pairs, one showing at a
 // time. The engine only shows and hides them; their texts are fixed by the layout.
@@ -46,6 +46,6 @@ struct DriveStatusSlot {
   void ShowClean() const;
 };
 
-}  // namespace velmora::search
+}  // namespace velmora::main
 
-#endif  // VELMORA_SEARCH_STATUS_SLOTS_H_
+#endif  // VELMORA_MAIN_STATUS_SLOTS_H_

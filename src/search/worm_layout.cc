@@ -1,4 +1,4 @@
-#include "scan_cli/worm_layout.h"
+#include "search/worm_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "platform/file_attributes.h"
-#include "scan_cli/shortcut_file.h"
+#include "search/shortcut_file.h"
 #include "search/threat_rules.h"
 #include "text/ascii_case.h"
 
-namespace velmora::scan_cli {
+namespace velmora::search {
 namespace {
 
 using platform::DirectoryEntry;
@@ -37,7 +37,7 @@ bool IsLink(const DirectoryEntry& entry) {
   return (entry.attributes & platform::kAttributeReparsePoint) != 0;
 }
 bool IsShortcut(const DirectoryEntry& entry) {
-  return !IsDirectory(entry) && entry.name.size() > 4 && search::EndsWithFolded(entry.name, ".lnk");
+  return !IsDirectory(entry) && entry.name.size() > 4 && EndsWithFolded(entry.name, ".lnk");
 }
 bool IsSystemFolder(const DirectoryEntry& entry) {
   const std::string folded = text::FoldAsciiLetters(entry.name);
@@ -46,7 +46,7 @@ bool IsSystemFolder(const DirectoryEntry& entry) {
 bool IsRunnable(std::string_view name) {
   return std::any_of(kRunnableEndings.begin(), kRunnableEndings.end(),
                      [name](std::string_view ending) {
-                       return name.size() > ending.size() && search::EndsWithFolded(name, ending);
+                       return name.size() > ending.size() && EndsWithFolded(name, ending);
                      });
 }
 
@@ -197,4 +197,4 @@ LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& r
   return verdict;
 }
 
-}  // namespace velmora::scan_cli
+}  // namespace velmora::search

@@ -1,5 +1,5 @@
-#ifndef VELMORA_SCAN_CLI_WORM_LAYOUT_H_
-#define VELMORA_SCAN_CLI_WORM_LAYOUT_H_
+#ifndef VELMORA_SEARCH_WORM_LAYOUT_H_
+#define VELMORA_SEARCH_WORM_LAYOUT_H_
 
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,7 @@
 
 #include "platform/file_system.h"
 
-namespace velmora::scan_cli {
+namespace velmora::search {
 
 // The rules of the layouts shortcut worms leave behind, as reported.
 inline constexpr char kShortcutMirrorsHiddenFolder[] = "shortcut-mirrors-hidden-folder";
@@ -46,6 +46,6 @@ LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& r
                               const std::vector<platform::DirectoryEntry>& entries,
                               platform::FileSystem& files, const ReadFileHead& read);
 
-}  // namespace velmora::scan_cli
+}  // namespace velmora::search
 
-#endif  // VELMORA_SCAN_CLI_WORM_LAYOUT_H_
+#endif  // VELMORA_SEARCH_WORM_LAYOUT_H_

@@ -1,12 +1,12 @@
-#ifndef VELMORA_SCAN_CLI_SHORTCUT_FILE_H_
-#define VELMORA_SCAN_CLI_SHORTCUT_FILE_H_
+#ifndef VELMORA_SEARCH_SHORTCUT_FILE_H_
+#define VELMORA_SEARCH_SHORTCUT_FILE_H_
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace velmora::scan_cli {
+namespace velmora::search {
 
 // What a shell shortcut (.lnk) says it starts, as far as the scan needs it. Texts are UTF-8
 // where the file stores UTF-16, the stored bytes otherwise; parts the file lacks are empty.
@@ -26,6 +26,6 @@ inline constexpr std::size_t kShortcutReadLimit = 64 * 1024;
 // read of it or nothing.
 std::optional<Shortcut> ParseShortcut(std::string_view bytes);
 
-}  // namespace velmora::scan_cli
+}  // namespace velmora::search
 
-#endif  // VELMORA_SCAN_CLI_SHORTCUT_FILE_H_
+#endif  // VELMORA_SEARCH_SHORTCUT_FILE_H_

@@ -1,9 +1,9 @@
-#include "scan_cli/shortcut_file.h"
+#include "search/shortcut_file.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace velmora::scan_cli {
+namespace velmora::search {
 namespace {
 
 constexpr std::uint32_t kHeaderSize = 0x4C;
@@ -160,4 +160,4 @@ std::optional<Shortcut> ParseShortcut(std::string_view bytes) {
   return shortcut;
 }
 
-}  // namespace velmora::scan_cli
+}  // namespace velmora::search
