@@ -37,7 +37,7 @@ function(_velmora_define_wine_session)
 endfunction()
 
 function(velmora_add_wine_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "E2E" "TIMEOUT" "ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "E2E" "TIMEOUT" "ENVIRONMENT;FIXTURES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "velmora_add_wine_tests: unexpected ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -78,7 +78,7 @@ function(velmora_add_wine_tests target)
   file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_wine_properties.cmake"
        CONTENT "if(${target}_TESTS)
   set_tests_properties(\${${target}_TESTS} PROPERTIES
-    FIXTURES_REQUIRED wine_session
+    FIXTURES_REQUIRED \"wine_session;${arg_FIXTURES}\"
     LABELS ${label}
     TIMEOUT ${timeout}
     ${lock}

@@ -52,14 +52,8 @@ struct ThreatMatch {
   explicit operator bool() const { return rule != ThreatRule::kNone; }
 };
 
-// Both tests of an entry. No ending of one table ends with an ending of the other, so a name
-// passes through one table at most and never yields two entries.
-inline bool IsThreat(std::string_view name, std::int32_t attributes) {
-  return HasAlwaysThreatEnding(name) ||
-         (HasHiddenThreatEnding(name) && IsHiddenThreatAttribute(attributes));
-}
-
-// IsThreat, telling why.
+// Both tests of an entry, telling which made it a threat. No ending of one table ends with an
+// ending of the other, so a name passes through one table at most and never yields two entries.
 ThreatMatch MatchThreat(std::string_view name, std::int32_t attributes);
 
 }  // namespace velmora::search

@@ -51,7 +51,7 @@ TEST(ThreatRules, NameEndingAndWholeAttributeValueDecide) {
       {"", 2, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsThreat(c.name, c.attributes), c.threat) << c.name << " " << c.attributes;
+    EXPECT_EQ(static_cast<bool>(MatchThreat(c.name, c.attributes)), c.threat) << c.name << " " << c.attributes;
   }
 }
 
