@@ -75,7 +75,11 @@ ResolvedPath ResolveListedPath(platform::Files& files, const std::string& listed
     int matches = 0;
     for (const platform::FolderEntry& entry : entries) {
       if (entry.listed_name != names[i]) continue;
-      if (!last && !(entry.attributes & platform::kAttributeDirectory)) continue;
+      // A link on the way counts whatever it says it is, so that it can be named.
+      if (!last && !(entry.attributes &
+                     (platform::kAttributeDirectory | platform::kAttributeReparsePoint))) {
+        continue;
+      }
       match = &entry;
       ++matches;
     }
