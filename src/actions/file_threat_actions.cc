@@ -7,7 +7,6 @@
 namespace velmora::actions {
 namespace {
 
-using platform::kAttributeDirectory;
 using platform::kAttributeHidden;
 using platform::kAttributeSystem;
 using platform::NativePath;
@@ -15,6 +14,12 @@ using platform::NativePath;
 ActionOutcome Failed(const std::string& what, const std::string& listed_path,
                      const std::string& reason) {
   return {false, "Could not " + what + " " + listed_path + ": " + reason + "."};
+}
+
+// Why the entry could not be held, for the user: a link on the way by its listed form.
+std::string HoldFailureText(const std::string& listed_path, const platform::HoldFailure& failure) {
+  return failure.link.empty() ? failure.reason
+                              : LinkOnTheWay(ListedPrefix(listed_path, failure.link));
 }
 
 }  // namespace
@@ -34,38 +39,41 @@ ActionOutcome FileThreatActions::Apply(ThreatAction action, const std::string& l
   const char* verb = kVerbs[static_cast<int>(action)];
   const ResolvedPath resolved = ResolveListedPath(files_, listed_path);
   if (!resolved.error.empty()) return Failed(verb, listed_path, resolved.error);
-  switch (action) {
-    case ThreatAction::kDelete:
-      return Delete(listed_path, resolved.path, resolved.attributes);
-    case ThreatAction::kRename:
-      return Rename(listed_path, resolved.path, resolved.attributes);
-    default:
-      return Quarantine(listed_path, resolved.path, resolved.attributes);
+  if (action == ThreatAction::kQuarantine) {
+    return Quarantine(listed_path, resolved.path, resolved.attributes);
   }
+  // From here on the entry is held: what the stick does meanwhile cannot redirect the action.
+  platform::HoldFailure failure;
+  const std::unique_ptr<platform::HeldEntry> entry = files_.Hold(resolved.path, failure);
+  if (!entry) return Failed(verb, listed_path, HoldFailureText(listed_path, failure));
+  return action == ThreatAction::kDelete ? Delete(listed_path, *entry)
+                                         : Rename(listed_path, resolved.path, *entry);
 }
 
-ActionOutcome FileThreatActions::Delete(const std::string& listed_path, const NativePath& path,
-                                        std::uint32_t attributes) {
-  if (std::string reason = platform::RemoveEntry(files_, path, attributes); !reason.empty()) {
+ActionOutcome FileThreatActions::Delete(const std::string& listed_path,
+                                        platform::HeldEntry& entry) {
+  if (std::string reason = platform::RemoveEntry(entry, entry.facts().attributes);
+      !reason.empty()) {
     return Failed("delete", listed_path, reason);
   }
   return {};
 }
 
 ActionOutcome FileThreatActions::Rename(const std::string& listed_path, const NativePath& path,
-                                        std::uint32_t attributes) {
+                                        platform::HeldEntry& entry) {
   const NativePath folder = FolderOf(path);
   const NativePath name = NameOf(path);
+  const std::uint32_t attributes = entry.facts().attributes;
   for (int attempt = 1; attempt <= kRenameTries; ++attempt) {
-    const NativePath renamed = folder + RenamedName(name, attempt);
+    const NativePath renamed = RenamedName(name, attempt);
     platform::FileFacts facts;
-    if (files_.Inspect(renamed, facts).empty()) continue;  // taken
-    if (std::string reason = files_.Rename(path, renamed); !reason.empty()) {
+    if (files_.Inspect(folder + renamed, facts).empty()) continue;  // taken
+    if (std::string reason = entry.RenameInFolder(renamed); !reason.empty()) {
       return Failed("rename", listed_path, reason);
     }
     if (attributes & (kAttributeHidden | kAttributeSystem)) {
       const std::uint32_t visible = attributes & ~(kAttributeHidden | kAttributeSystem);
-      if (std::string reason = files_.SetAttributes(renamed, visible); !reason.empty()) {
+      if (std::string reason = entry.SetAttributes(visible); !reason.empty()) {
         // The ending is ASCII, so the new name lists as the old one with it.
         return {false, "Renamed " + listed_path + " to " + listed_path + RenamedEnding(attempt) +
                            ", but could not make it visible: " + reason + "."};
@@ -80,11 +88,14 @@ ActionOutcome FileThreatActions::Rename(const std::string& listed_path, const Na
 
 ActionOutcome FileThreatActions::Quarantine(const std::string& listed_path, const NativePath& path,
                                             std::uint32_t attributes) {
-  if (attributes & kAttributeDirectory) {
+  if (attributes & platform::kAttributeDirectory) {
     return Failed("quarantine", listed_path, "it is a folder, and only files are quarantined");
   }
   if (store_ == nullptr) return Failed("quarantine", listed_path, "there is no quarantine");
   const quarantine::StoredItem stored = store_->Add(path);
+  if (!stored.link.empty()) {
+    return Failed("quarantine", listed_path, LinkOnTheWay(ListedPrefix(listed_path, stored.link)));
+  }
   if (!stored.error.empty()) return Failed("quarantine", listed_path, stored.error);
   return {};
 }

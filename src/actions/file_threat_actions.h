@@ -1,6 +1,7 @@
 #ifndef VELMORA_ACTIONS_FILE_THREAT_ACTIONS_H_
 #define VELMORA_ACTIONS_FILE_THREAT_ACTIONS_H_
 
+#include <memory>
 #include <string>
 
 #include "actions/threat_actions.h"
@@ -10,7 +11,10 @@
 namespace velmora::actions {
 
 // The threat actions on the files themselves, through the files port. Each acts on the one
-// entry the listed path stands for (see ResolveListedPath), by its stored name.
+// entry the listed path stands for (see ResolveListedPath), by its stored name, and refuses
+// when a folder on its way is a link. Delete and Rename act through the entry held open (see
+// Files::Hold), so a stick whose folders change between the check and the act cannot turn the
+// action on anything else; an entry that is itself a link is deleted or renamed as the link.
 //  - Delete clears read-only, hidden and system, then removes the file, or the directory if it
 //    is empty; never anything below it. A failure puts the attributes back.
 //  - Rename gives the entry the first free name of "<name>.velmora", "<name>.velmora2", ... in
@@ -28,10 +32,9 @@ class FileThreatActions : public ThreatActions {
   static constexpr int kRenameTries = 100;
 
  private:
-  ActionOutcome Delete(const std::string& listed_path, const platform::NativePath& path,
-                       std::uint32_t attributes);
+  ActionOutcome Delete(const std::string& listed_path, platform::HeldEntry& entry);
   ActionOutcome Rename(const std::string& listed_path, const platform::NativePath& path,
-                       std::uint32_t attributes);
+                       platform::HeldEntry& entry);
   ActionOutcome Quarantine(const std::string& listed_path, const platform::NativePath& path,
                            std::uint32_t attributes);
 

@@ -21,7 +21,27 @@ std::vector<std::string> Names(const std::string& below_root) {
   return names;
 }
 
+std::string JoinedNames(const std::vector<std::string>& names, std::size_t count) {
+  std::string joined;
+  for (std::size_t i = 0; i < count && i < names.size(); ++i) {
+    if (i > 0) joined += '\\';
+    joined += names[i];
+  }
+  return joined;
+}
+
 }  // namespace
+
+std::string LinkOnTheWay(const std::string& listed_folder) {
+  return "the folder " + listed_folder + " on its way is a link, which is never followed";
+}
+
+std::string ListedPrefix(const std::string& listed_path, const platform::NativePath& prefix) {
+  if (prefix.size() <= 3 || listed_path.size() <= 3) return listed_path.substr(0, 3);
+  const std::size_t count =
+      1 + static_cast<std::size_t>(std::count(prefix.begin() + 3, prefix.end(), u'\\'));
+  return listed_path.substr(0, 3) + JoinedNames(Names(listed_path.substr(3)), count);
+}
 
 platform::NativePath FolderOf(const platform::NativePath& path) {
   return path.substr(0, path.find_last_of(u'\\') + 1);
@@ -55,7 +75,11 @@ ResolvedPath ResolveListedPath(platform::Files& files, const std::string& listed
     int matches = 0;
     for (const platform::FolderEntry& entry : entries) {
       if (entry.listed_name != names[i]) continue;
-      if (!last && !(entry.attributes & platform::kAttributeDirectory)) continue;
+      // A link on the way counts whatever it says it is, so that it can be named.
+      if (!last && !(entry.attributes &
+                     (platform::kAttributeDirectory | platform::kAttributeReparsePoint))) {
+        continue;
+      }
       match = &entry;
       ++matches;
     }
@@ -67,6 +91,11 @@ ResolvedPath ResolveListedPath(platform::Files& files, const std::string& listed
       resolved.error = std::to_string(matches) + " entries of " +
                        (last ? "its folder" : "a folder on its path") + " are listed as \"" +
                        names[i] + "\", so none of them was touched";
+      return resolved;
+    }
+    // The platform would go through a link to wherever it points, off the stick maybe.
+    if (!last && (match->attributes & platform::kAttributeReparsePoint)) {
+      resolved.error = LinkOnTheWay(listed_path.substr(0, 3) + JoinedNames(names, i + 1));
       return resolved;
     }
     current += match->name;

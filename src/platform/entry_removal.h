@@ -14,21 +14,20 @@ namespace velmora::platform {
 inline constexpr std::uint32_t kGuardingAttributes =
     kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
 
-// Removes the file, or the directory if it is empty (never what it holds), whose attribute
+// Removes the held file, or directory if it is empty (never what it holds), whose attribute
 // word is `attributes`: read-only, hidden and system are cleared first, and put back when the
 // removal fails, so a failure leaves the entry as it was. Returns why it failed, or empty.
-inline std::string RemoveEntry(Files& files, const NativePath& path, std::uint32_t attributes) {
+inline std::string RemoveEntry(HeldEntry& entry, std::uint32_t attributes) {
   const bool clear = (attributes & kGuardingAttributes) != 0;
   if (clear) {
-    if (std::string reason = files.SetAttributes(path, attributes & ~kGuardingAttributes);
+    if (std::string reason = entry.SetAttributes(attributes & ~kGuardingAttributes);
         !reason.empty()) {
       return reason;
     }
   }
-  std::string reason = (attributes & kAttributeDirectory) ? files.RemoveEmptyDirectory(path)
-                                                          : files.RemoveFile(path);
+  std::string reason = entry.Remove();
   if (!reason.empty() && clear) {
-    if (const std::string undo = files.SetAttributes(path, attributes); !undo.empty()) {
+    if (const std::string undo = entry.SetAttributes(attributes); !undo.empty()) {
       reason += " (and its attributes could not be put back: " + undo + ")";
     }
   }

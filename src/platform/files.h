@@ -2,6 +2,7 @@
 #define VELMORA_PLATFORM_FILES_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,34 @@ struct FileFacts {
   std::uint64_t modified = 0;
 };
 
+// One entry held open by a handle of its own, opened without following a link at its place,
+// while every folder on its way is held open too, so that none of them can be renamed, removed
+// or replaced (by a link, say) until the entry is let go. Each call acts on that very entry,
+// whatever its path names meanwhile, and returns why it could not, or empty.
+class HeldEntry {
+ public:
+  virtual ~HeldEntry() = default;
+  // What the entry was when it was opened: its own word (a link shows the reparse-point bit,
+  // never its target's), size and last write.
+  virtual const FileFacts& facts() const = 0;
+  // Gives the entry the read-only, hidden, system and archive bits of `attributes`.
+  virtual std::string SetAttributes(std::uint32_t attributes) = 0;
+  // The whole content; only of a regular file on a disk, never a directory, link or device.
+  virtual std::string Read(std::string& bytes) = 0;
+  // Removes the file, or the directory when it is empty; a link goes itself, never its target.
+  virtual std::string Remove() = 0;
+  // Gives the entry the name `name` in the folder it is in; fails when that name is taken.
+  virtual std::string RenameInFolder(const std::u16string& name) = 0;
+};
+
+// Why Hold could not hold an entry.
+struct HoldFailure {
+  std::string reason;
+  // The folder on the way that is a link (a junction, a symbolic link, a mount point), when
+  // that is why; empty otherwise.
+  std::u16string link;
+};
+
 // Changes to the files of the drives, made only on the user's command. Paths are taken
 // exactly: no name is trimmed, expanded or read as a device. Each call returns why it could
 // not do what it says, in the platform's words ("Access is denied"), or empty when it did.
@@ -51,6 +80,10 @@ class Files {
   virtual std::string CreateNewFile(const NativePath& path, const std::string& bytes) = 0;
   // Creates a directory; one that exists already is no failure.
   virtual std::string MakeFolder(const NativePath& path) = 0;
+  // Opens the entry at `path` (below a drive's root) and every folder on its way, none of them
+  // through a link: a folder on the way that is a link fails, named in `failure.link`. The
+  // entry itself may be a link; it is then held as the link.
+  virtual std::unique_ptr<HeldEntry> Hold(const NativePath& path, HoldFailure& failure) = 0;
 };
 
 }  // namespace velmora::platform

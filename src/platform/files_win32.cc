@@ -4,6 +4,8 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "platform/attribute_writer_win32.h"
 #include "platform/error_text_win32.h"
@@ -36,6 +38,104 @@ std::string AsListed(const wchar_t* name) {
 std::uint64_t Ticks(const FILETIME& time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
+
+// Why an open file is no regular file on a disk (a directory, a link, a device, a pipe, a
+// console), or empty when it is one: only such a file is read.
+std::string NotRegularFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(file, &information)) return LastErrorText();
+  constexpr DWORD kNotRegular =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  if (::GetFileType(file) != FILE_TYPE_DISK || (information.dwFileAttributes & kNotRegular)) {
+    return "it is not a regular file";
+  }
+  return {};
+}
+
+// The rest of an open regular file, from its start.
+std::string ReadAll(HANDLE file, std::string& bytes) {
+  bytes.clear();
+  if (std::string reason = NotRegularFile(file); !reason.empty()) return reason;
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file, &size)) return LastErrorText();
+  if (static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) {
+    return ErrorText(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  const LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return LastErrorText();
+  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
+    DWORD read = 0;
+    if (!::ReadFile(file, bytes.data() + done, wanted, &read, nullptr)) return LastErrorText();
+    if (read == 0) break;  // the file shrank meanwhile
+    done += read;
+  }
+  bytes.resize(done);
+  return {};
+}
+
+// An entry held by its own handle, with the handles of the folders on its way; they are
+// opened for listing without sharing deletion, so no one can rename or remove them (and put a
+// link in their place) while they are held.
+class Win32HeldEntry : public HeldEntry {
+ public:
+  Win32HeldEntry(std::vector<UniqueFileHandle> folders, UniqueFileHandle entry,
+                 const FileFacts& facts, std::wstring folder)
+      : folders_(std::move(folders)),
+        entry_(std::move(entry)),
+        facts_(facts),
+        folder_(std::move(folder)) {}
+
+  const FileFacts& facts() const override { return facts_; }
+
+  std::string SetAttributes(std::uint32_t attributes) override {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!::GetFileInformationByHandle(entry_.get(), &information)) return LastErrorText();
+    FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+    basic.FileAttributes = AttributeWordToSet(information.dwFileAttributes, attributes);
+    if (!::SetFileInformationByHandle(entry_.get(), FileBasicInfo, &basic, sizeof basic)) {
+      return LastErrorText();
+    }
+    return {};
+  }
+
+  std::string Read(std::string& bytes) override { return ReadAll(entry_.get(), bytes); }
+
+  std::string Remove() override {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!::SetFileInformationByHandle(entry_.get(), FileDispositionInfo, &disposition,
+                                      sizeof disposition)) {
+      return LastErrorText();
+    }
+    entry_.reset();  // it goes when its last handle closes
+    return {};
+  }
+
+  std::string RenameInFolder(const std::u16string& name) override {
+    // A full path through the held folders: "\??\E:\folder\name".
+    const std::wstring target = L"\\??\\" + folder_ + std::wstring(name.begin(), name.end());
+    const std::size_t name_bytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::copy(target.begin(), target.end(), rename->FileName);
+    if (!::SetFileInformationByHandle(entry_.get(), FileRenameInfo, rename,
+                                      static_cast<DWORD>(buffer.size()))) {
+      return LastErrorText();
+    }
+    return {};
+  }
+
+ private:
+  std::vector<UniqueFileHandle> folders_;
+  UniqueFileHandle entry_;
+  FileFacts facts_;
+  std::wstring folder_;  // with its backslash
+};
 
 }  // namespace
 
@@ -114,27 +214,11 @@ std::string Win32Files::Rename(const NativePath& from, const NativePath& to) {
 
 std::string Win32Files::ReadWholeFile(const NativePath& path, std::string& bytes) {
   bytes.clear();
-  UniqueFileHandle file(::CreateFileW(Exact(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  UniqueFileHandle file(
+      ::CreateFileW(Exact(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return LastErrorText();
-  LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file.get(), &size)) return LastErrorText();
-  if (static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) {
-    return ErrorText(ERROR_NOT_ENOUGH_MEMORY);
-  }
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
-    DWORD read = 0;
-    if (!::ReadFile(file.get(), bytes.data() + done, wanted, &read, nullptr)) {
-      return LastErrorText();
-    }
-    if (read == 0) break;  // the file shrank meanwhile
-    done += read;
-  }
-  bytes.resize(done);
-  return {};
+  return ReadAll(file.get(), bytes);
 }
 
 std::string Win32Files::CreateNewFile(const NativePath& path, const std::string& bytes) {
@@ -170,6 +254,54 @@ std::string Win32Files::MakeFolder(const NativePath& path) {
     return {};
   }
   return ErrorText(error);
+}
+
+std::unique_ptr<HeldEntry> Win32Files::Hold(const NativePath& path, HoldFailure& failure) {
+  failure = {};
+  if (path.size() < 4 || path[1] != u':' || path[2] != u'\\') {
+    failure.reason = ErrorText(ERROR_PATH_NOT_FOUND);
+    return nullptr;
+  }
+  // Opens `place` as itself, never what a link there leads to, and reads its information.
+  BY_HANDLE_FILE_INFORMATION information;
+  const auto open = [&](const NativePath& place, DWORD access, DWORD share) {
+    UniqueFileHandle handle(::CreateFileW(
+        Exact(place).c_str(), access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, share, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle || !::GetFileInformationByHandle(handle.get(), &information)) {
+      failure.reason = LastErrorText();
+      handle.reset();
+    }
+    return handle;
+  };
+  std::vector<UniqueFileHandle> folders;
+  // From the drive's root down; listing access without shared deletion keeps each in place.
+  for (std::size_t end = 2; end != NativePath::npos; end = path.find(u'\\', end + 1)) {
+    const NativePath folder = path.substr(0, end == 2 ? 3 : end);
+    UniqueFileHandle handle = open(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (!handle) return nullptr;
+    if (end > 2 && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      failure.reason = "a folder on its way is a link";
+      failure.link = folder;
+      return nullptr;
+    }
+    if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      failure.reason = ErrorText(ERROR_PATH_NOT_FOUND);
+      return nullptr;
+    }
+    folders.push_back(std::move(handle));
+  }
+  UniqueFileHandle entry = open(path, DELETE | FILE_READ_DATA | FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  if (!entry) return nullptr;
+  FileFacts facts;
+  facts.attributes = information.dwFileAttributes;
+  facts.size =
+      (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  facts.modified = Ticks(information.ftLastWriteTime);
+  const std::u16string folder = path.substr(0, path.find_last_of(u'\\') + 1);
+  return std::make_unique<Win32HeldEntry>(std::move(folders), std::move(entry), facts,
+                                          std::wstring(folder.begin(), folder.end()));
 }
 
 NativePath LocalApplicationDataFolder() {

@@ -19,6 +19,9 @@ class Win32Files : public Files {
   std::string ReadWholeFile(const NativePath& path, std::string& bytes) override;
   std::string CreateNewFile(const NativePath& path, const std::string& bytes) override;
   std::string MakeFolder(const NativePath& path) override;
+  // Folders are held open for listing without sharing deletion; the entry is opened with
+  // FILE_FLAG_OPEN_REPARSE_POINT and acted on through SetFileInformationByHandle.
+  std::unique_ptr<HeldEntry> Hold(const NativePath& path, HoldFailure& failure) override;
 };
 
 // The user's local application-data folder ("C:\Users\me\AppData\Local"); empty when the

@@ -1,9 +1,11 @@
 #include "quarantine/quarantine_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace velmora::quarantine {
 namespace {
@@ -43,15 +45,35 @@ bool IsSha256(const std::string& text) {
   return true;
 }
 
-// Items come only from drive paths below a root ("E:\\..."), and go back only to one.
-bool IsDrivePath(const platform::NativePath& path) {
-  const char16_t letter = path.empty() ? u'\0' : path[0];
-  return path.size() >= 4 &&
-         ((letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z')) &&
-         path[1] == u':' && path[2] == u'\\';
+// A code unit no name on a Windows volume holds: the controls and the path syntax's own.
+bool IsForbiddenInName(char16_t unit) {
+  return unit < 0x20 || unit == u'<' || unit == u'>' || unit == u':' || unit == u'"' ||
+         unit == u'/' || unit == u'|' || unit == u'?' || unit == u'*';
 }
 
 }  // namespace
+
+bool IsStorablePath(const platform::NativePath& path) {
+  const char16_t letter = path.empty() ? u'\0' : path[0];
+  if (path.size() < 4 ||
+      !((letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z')) ||
+      path[1] != u':' || path[2] != u'\\') {
+    return false;
+  }
+  std::size_t start = 3;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find(u'\\', start), path.size());
+    const std::u16string_view name(path.data() + start, end - start);
+    if (name.empty() || name == u"." || name == u"..") return false;
+    for (const char16_t unit : name) {
+      if (IsForbiddenInName(unit)) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+namespace {}  // namespace
 
 std::string EscapePath(const platform::NativePath& path) {
   std::string text;
@@ -130,10 +152,11 @@ bool ParseRecord(const std::string& text, QuarantineRecord& record) {
   parsed.id = record.id;
   std::uint64_t attributes = 0;
   if (!UnescapePath(fields["original"], parsed.original_path) ||
-      !IsDrivePath(parsed.original_path) || !ParseNumber(fields["attributes"], attributes) ||
+      !IsStorablePath(parsed.original_path) || !ParseNumber(fields["attributes"], attributes) ||
       attributes > 0xFFFFFFFFu || !ParseNumber(fields["size"], parsed.size) ||
-      !ParseNumber(fields["modified"], parsed.modified) ||
-      !ParseNumber(fields["quarantined"], parsed.quarantined) || !IsSha256(fields["sha256"])) {
+      !ParseNumber(fields["modified"], parsed.modified) || parsed.modified > kLastFileTime ||
+      !ParseNumber(fields["quarantined"], parsed.quarantined) ||
+      parsed.quarantined > kLastTickOf9999 || !IsSha256(fields["sha256"])) {
     return false;
   }
   parsed.attributes = static_cast<std::uint32_t>(attributes);

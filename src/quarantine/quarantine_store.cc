@@ -1,6 +1,7 @@
 #include "quarantine/quarantine_store.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/entry_removal.h"
@@ -26,6 +27,12 @@ std::string IdBase(std::uint64_t ticks) {
     if (c == ' ') id += '-';
   }
   return id;
+}
+
+bool SameRecord(const QuarantineRecord& a, const QuarantineRecord& b) {
+  return a.id == b.id && a.original_path == b.original_path && a.attributes == b.attributes &&
+         a.size == b.size && a.modified == b.modified && a.quarantined == b.quarantined &&
+         a.sha256 == b.sha256;
 }
 
 bool EndsWith(const std::u16string& text, const std::u16string& end) {
@@ -65,11 +72,15 @@ std::string QuarantineStore::MakeFolders() {
 
 StoredItem QuarantineStore::Add(const NativePath& original_path) {
   StoredItem stored;
-  platform::FileFacts facts;
-  if (std::string reason = files_.Inspect(original_path, facts); !reason.empty()) {
-    stored.error = reason;
+  // Held from the check to the removal: no link on the way, now or meanwhile.
+  platform::HoldFailure failure;
+  const std::unique_ptr<platform::HeldEntry> original = files_.Hold(original_path, failure);
+  if (!original) {
+    stored.error = failure.reason;
+    stored.link = failure.link;
     return stored;
   }
+  const platform::FileFacts facts = original->facts();
   if (facts.attributes & platform::kAttributeDirectory) {
     stored.error = "it is a folder, and only files are quarantined";
     return stored;
@@ -80,7 +91,7 @@ StoredItem QuarantineStore::Add(const NativePath& original_path) {
     return stored;
   }
   std::string bytes;
-  if (std::string reason = files_.ReadWholeFile(original_path, bytes); !reason.empty()) {
+  if (std::string reason = original->Read(bytes); !reason.empty()) {
     stored.error = reason;
     return stored;
   }
@@ -118,17 +129,32 @@ StoredItem QuarantineStore::Add(const NativePath& original_path) {
   }
   const NativePath item = PathOf(record.id, kItemExtension);
   const NativePath record_path = PathOf(record.id, kRecordExtension);
-  // The copy must be what was read before the original goes.
+  // The copy and its record must both read back as written before the original goes: an item
+  // whose record cannot be read can be neither listed nor restored.
   std::string copied;
   std::string reason = files_.ReadWholeFile(item, copied);
   if (reason.empty() && copied != bytes) reason = "its copy in the quarantine differs from it";
-  if (reason.empty()) reason = files_.CreateNewFile(record_path, FormatRecord(record));
+  bool record_written = false;
+  if (reason.empty()) {
+    reason = files_.CreateNewFile(record_path, FormatRecord(record));
+    record_written = reason.empty();
+  }
+  if (reason.empty()) {
+    QuarantineRecord read_back;
+    std::string error;
+    if (!ReadRecord(record.id, read_back, error)) {
+      reason = "its record cannot be read back: " + error;
+    } else if (!SameRecord(read_back, record)) {
+      reason = "its record reads back differently";
+    }
+  }
   if (!reason.empty()) {
+    if (record_written) files_.RemoveFile(record_path);
     files_.RemoveFile(item);
     stored.error = "the quarantine cannot hold it: " + reason;
     return stored;
   }
-  if (reason = platform::RemoveEntry(files_, original_path, facts.attributes); !reason.empty()) {
+  if (reason = platform::RemoveEntry(*original, facts.attributes); !reason.empty()) {
     files_.RemoveFile(record_path);
     files_.RemoveFile(item);
     stored.error = "it cannot be taken away from where it is: " + reason;
@@ -171,8 +197,10 @@ Listing QuarantineStore::List() {
     const std::string id(stem.begin(), stem.end());
     QuarantineRecord record;
     std::string error;
+    platform::FileFacts item;
     if (!IsWellFormedId(id) || NativePath(id.begin(), id.end()) != stem ||
-        !ReadRecord(id, record, error)) {
+        !ReadRecord(id, record, error) ||
+        !files_.Inspect(PathOf(id, kItemExtension), item).empty()) {
       listing.unreadable.push_back(entry.listed_name);
       continue;
     }
@@ -225,10 +253,19 @@ RestoredItem QuarantineStore::Restore(const std::string& id) {
     return result;
   }
   result.restored = true;
-  reason = files_.RemoveFile(PathOf(id, kItemExtension));
-  if (reason.empty()) reason = files_.RemoveFile(PathOf(id, kRecordExtension));
-  if (!reason.empty()) {
+  // The record goes first: no record may outlive its item and be listed as one. When the item
+  // then stays, its record is written again, so that it is still listed.
+  if (reason = files_.RemoveFile(PathOf(id, kRecordExtension)); !reason.empty()) {
     result.message = shown + " is back, but its copy stays in the quarantine: " + reason;
+    return result;
+  }
+  if (reason = files_.RemoveFile(PathOf(id, kItemExtension)); !reason.empty()) {
+    result.message = shown + " is back, but its copy stays in the quarantine: " + reason;
+    if (const std::string undo =
+            files_.CreateNewFile(PathOf(id, kRecordExtension), FormatRecord(record));
+        !undo.empty()) {
+      result.message += " (and it is no longer listed: " + undo + ")";
+    }
   }
   return result;
 }

@@ -15,6 +15,8 @@ namespace velmora::quarantine {
 struct StoredItem {
   std::string id;
   std::string error;
+  // The folder on the original's way that is a link, when that is why it stayed.
+  platform::NativePath link;
 };
 
 // The result of putting an item back.
@@ -40,7 +42,9 @@ struct Listing {
 // storing, "YYYYMMDD-HHMMSS", with "-2", "-3" ... when taken; no name in the folder comes from
 // the file. Files go in by copy, checked, then removal of the original, so a move across
 // volumes is the same as one within a volume and a failure at any step leaves the original in
-// place and the store as it was.
+// place and the store as it was. The original is held open from the first check to its
+// removal (see Files::Hold), and neither it nor a folder on its way may be a link. A record is
+// listed only beside its item.
 class QuarantineStore {
  public:
   // `now` tells the current time in ticks since 1601 UTC.
@@ -55,7 +59,8 @@ class QuarantineStore {
   Listing List();
   // Puts the item back where it was, with its bytes (checked against the record's digest),
   // its attributes and its last-write time, and takes it out of the store. Refuses when
-  // anything is at the original path now; a failure leaves the item in the store.
+  // anything is at the original path now; a failure leaves the item in the store. The record
+  // goes before the item, and comes back when the item cannot go.
   RestoredItem Restore(const std::string& id);
 
   // Whether `id` can name an item: letters, digits and "-" only, as the store makes them.

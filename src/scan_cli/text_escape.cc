@@ -1,6 +1,9 @@
 #include "scan_cli/text_escape.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "text/utf8.h"
 
 namespace velmora::scan_cli {
 namespace {
@@ -43,6 +46,10 @@ std::size_t SequenceAt(std::string_view text, std::size_t i, std::uint32_t& code
   return length;
 }
 
+}  // namespace
+
+namespace {
+
 // `prefix`, then `value` in `digits` hexadecimal digits of the given case.
 void AppendHex(std::string& out, const char* prefix, unsigned value, int digits, bool upper) {
   const char* hex = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -54,23 +61,117 @@ bool IsControl(std::uint32_t code_point) {
   return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F);
 }
 
+// The escaped form of the character or byte at `text[i]`, and how many bytes it stands for.
+std::size_t EscapedAt(std::string_view text, std::size_t i, std::string& out) {
+  out.clear();
+  std::uint32_t code_point;
+  const std::size_t length = SequenceAt(text, i, code_point);
+  if (length == 0 || IsControl(code_point)) {
+    for (std::size_t k = 0; k < (length == 0 ? 1 : length); ++k) {
+      AppendHex(out, "\\x", static_cast<unsigned char>(text[i + k]), 2, true);
+    }
+    return length == 0 ? 1 : length;
+  }
+  if (IsInvisibleOrBidi(code_point)) {
+    AppendHex(out, "\\u{", code_point, code_point > 0xFFFF ? 5 : 4, true);
+    out += '}';
+    return length;
+  }
+  out.assign(text.substr(i, length));
+  return length;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 }  // namespace
+
+bool IsInvisibleOrBidi(std::uint32_t code_point) {
+  struct Range {
+    std::uint32_t first, last;
+  };
+  // Format characters, bidirectional controls, fillers and selectors that draw nothing or
+  // reorder what follows, and the separators some terminals break lines at.
+  static constexpr Range kRanges[] = {
+      {0x00AD, 0x00AD},   {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},
+      {0x17B4, 0x17B5},   {0x180B, 0x180F}, {0x200B, 0x200F},   {0x2028, 0x202E},
+      {0x2060, 0x206F},   {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+      {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+      {0xE0000, 0xE0FFF},
+  };
+  for (const Range& range : kRanges) {
+    if (code_point >= range.first && code_point <= range.last) return true;
+  }
+  return false;
+}
 
 std::string EscapeForTerminal(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  std::string piece, next;
+  std::size_t i = 0;
+  if (!text.empty()) i += EscapedAt(text, 0, piece);
+  while (!piece.empty()) {
+    std::size_t after = i;
+    if (i < text.size()) {
+      after += EscapedAt(text, i, next);
+    } else {
+      next.clear();
+    }
+    // A backslash stays as it is unless what follows would read as part of an escape.
+    if (piece == "\\" && !next.empty() && (next[0] == '\\' || next[0] == 'x' || next[0] == 'u')) {
+      out += "\\\\";
+    } else {
+      out += piece;
+    }
+    piece.swap(next);
+    i = after;
+  }
+  return out;
+}
+
+std::optional<std::string> UnescapeForTerminal(std::string_view text) {
+  std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    std::uint32_t code_point;
-    const std::size_t length = SequenceAt(text, i, code_point);
-    if (length == 0 || IsControl(code_point)) {
-      for (std::size_t k = 0; k < (length == 0 ? 1 : length); ++k) {
-        AppendHex(out, "\\x", static_cast<unsigned char>(text[i + k]), 2, true);
-      }
-      i += length == 0 ? 1 : length;
+    if (text[i] != '\\') {
+      out += text[i++];
       continue;
     }
-    out.append(text.substr(i, length));
-    i += length;
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (next == '\\') {
+      out += '\\';
+      i += 2;
+    } else if (next == 'x') {
+      const int high = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+      const int low = i + 3 < text.size() ? HexDigit(text[i + 3]) : -1;
+      if (high < 0 || low < 0) return std::nullopt;
+      out += static_cast<char>(high * 16 + low);
+      i += 4;
+    } else if (next == 'u') {
+      const std::size_t close = text.find('}', i);
+      if (i + 2 >= text.size() || text[i + 2] != '{' || close == std::string_view::npos ||
+          close - i - 3 < 4 || close - i - 3 > 6) {
+        return std::nullopt;
+      }
+      std::uint32_t code_point = 0;
+      for (std::size_t k = i + 3; k < close; ++k) {
+        const int digit = HexDigit(text[k]);
+        if (digit < 0) return std::nullopt;
+        code_point = code_point * 16 + static_cast<std::uint32_t>(digit);
+      }
+      if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+        return std::nullopt;
+      }
+      text::AppendUtf8(out, code_point);
+      i = close + 1;
+    } else {
+      out += '\\';
+      ++i;
+    }
   }
   return out;
 }
@@ -97,8 +198,12 @@ std::string JsonString(std::string_view text) {
     } else if (code_point == '"' || code_point == '\\') {
       out += '\\';
       out += static_cast<char>(code_point);
-    } else if (IsControl(code_point)) {
+    } else if (IsControl(code_point) || (IsInvisibleOrBidi(code_point) && code_point <= 0xFFFF)) {
       AppendHex(out, "\\u", code_point, 4, false);
+    } else if (IsInvisibleOrBidi(code_point)) {
+      // Past the basic plane JSON writes the UTF-16 surrogate pair.
+      AppendHex(out, "\\u", 0xD800 + ((code_point - 0x10000) >> 10), 4, false);
+      AppendHex(out, "\\u", 0xDC00 + ((code_point - 0x10000) & 0x3FF), 4, false);
     } else {
       out.append(text.substr(i, length));
     }

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/utf8.h"
+
 namespace velmora::search {
+using text::AppendUtf8;
 namespace {
 
 constexpr std::uint32_t kHeaderSize = 0x4C;
@@ -53,24 +56,6 @@ class Reader {
       }
     }
     return out;
-  }
-
-  static void AppendUtf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-      out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-      out += static_cast<char>(0xC0 | (code_point >> 6));
-      out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-      out += static_cast<char>(0xE0 | (code_point >> 12));
-      out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code_point >> 18));
-      out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
   }
 
  private:

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <set>
 #include <string_view>
 
 #include "platform/file_attributes.h"
+#include "platform/regular_file.h"
 #include "search/shortcut_file.h"
 #include "search/threat_rules.h"
 #include "text/ascii_case.h"
@@ -118,12 +118,7 @@ std::optional<std::string> PayloadOnStick(const Shortcut& shortcut, const std::s
 }  // namespace
 
 std::optional<std::string> ReadFileHeadFromDisk(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes(kShortcutReadLimit, '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return bytes;
+  return platform::ReadRegularFileHead(path, kShortcutReadLimit);
 }
 
 LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& root,

@@ -34,7 +34,8 @@ struct LayoutVerdict {
 
 // The first bytes of a file (up to a limit), or nothing when it cannot be read.
 using ReadFileHead = std::function<std::optional<std::string>(const std::string& path)>;
-// Reads with the C++ library, which takes the same 8-bit paths as the file-system port.
+// Reads only a regular file (see platform::ReadRegularFileHead): a pipe, device or link named
+// like a shortcut is not a shortcut.
 std::optional<std::string> ReadFileHeadFromDisk(const std::string& path);
 
 // Judges the entries of `directory` ("." and ".." left out, every word read) under the tree

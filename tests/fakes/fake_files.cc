@@ -26,9 +26,46 @@ std::string FakeFiles::Listed(const std::u16string& name) {
   return listed;
 }
 
-const std::string* FakeFiles::Failure(FileCall call, const NativePath& path) const {
+const std::string* FakeFiles::Failure(FileCall call, const NativePath& path) {
+  if (auto hook = before_.find({call, Fold(path)}); hook != before_.end()) {
+    const std::function<void()> action = std::move(hook->second);
+    before_.erase(hook);
+    action();
+  }
   const auto found = failures_.find({call, Fold(path)});
   return found == failures_.end() ? nullptr : &found->second;
+}
+
+NativePath FakeFiles::Resolve(const NativePath& path, bool whole) const {
+  NativePath current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::size_t end_of_last = current.size();
+    while (end_of_last > 3 && current[end_of_last - 1] == u'\\') --end_of_last;
+    bool followed = false;
+    for (std::size_t at = 3; at < end_of_last;) {
+      const std::size_t end = std::min(current.find(u'\\', at), end_of_last);
+      const Entry* entry = end == at ? nullptr : Find(current.substr(0, end));
+      if (entry != nullptr && !entry->target.empty() && (end < end_of_last || whole)) {
+        current = entry->target + current.substr(end);
+        followed = true;
+        break;
+      }
+      at = end + 1;
+    }
+    if (!followed) break;
+  }
+  return current;
+}
+
+FakeFiles::Entry* FakeFiles::FindSerial(std::uint64_t serial) {
+  for (auto& [key, entry] : entries_) {
+    if (entry.serial == serial) return &entry;
+  }
+  return nullptr;
+}
+
+bool FakeFiles::IsHeld(const NativePath& path) const {
+  return held_folders_.count(Fold(path)) != 0;
 }
 
 const FakeFiles::Entry* FakeFiles::Find(const NativePath& path) const {
@@ -52,11 +89,41 @@ std::string FakeFiles::CannotCreate(const NativePath& path) const {
 
 void FakeFiles::AddFile(const NativePath& path, const std::string& bytes, std::uint32_t attributes,
                         std::uint64_t modified) {
-  entries_[Fold(path)] = {path, attributes & ~kAttributeDirectory, bytes, modified};
+  entries_[Fold(path)] = {path, attributes & ~kAttributeDirectory, bytes, modified, next_serial_++};
 }
 
 void FakeFiles::AddFolder(const NativePath& path, std::uint32_t attributes) {
-  entries_[Fold(path)] = {path, attributes | kAttributeDirectory, {}, 0};
+  entries_[Fold(path)] = {path, attributes | kAttributeDirectory, {}, 0, next_serial_++};
+}
+
+void FakeFiles::AddLink(const NativePath& path, const NativePath& target) {
+  entries_[Fold(path)] = {
+      path, kAttributeDirectory | platform::kAttributeReparsePoint, {}, 0, next_serial_++, target};
+}
+
+void FakeFiles::Drop(const NativePath& path) {
+  const std::u16string key = Fold(path);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const bool below = it->first.compare(0, key.size() + 1, key + u"\\") == 0;
+    it = it->first == key || below ? entries_.erase(it) : std::next(it);
+  }
+}
+
+void FakeFiles::Move(const NativePath& from, const NativePath& to) {
+  const std::u16string old_key = Fold(from);
+  std::map<std::u16string, Entry> moved;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const bool below = it->first.compare(0, old_key.size() + 1, old_key + u"\\") == 0;
+    if (it->first != old_key && !below) {
+      ++it;
+      continue;
+    }
+    Entry entry = it->second;
+    entry.path = to + entry.path.substr(from.size());
+    moved[Fold(entry.path)] = entry;
+    it = entries_.erase(it);
+  }
+  entries_.merge(moved);
 }
 
 NativePath FakeFiles::StoredPath(const NativePath& path) const {
@@ -93,17 +160,18 @@ std::string FakeFiles::ListFolder(const NativePath& folder,
                                   std::vector<platform::FolderEntry>& entries) {
   entries.clear();
   if (const std::string* reason = Failure(FileCall::kList, folder)) return *reason;
-  if (!IsFolder(folder)) return kPathNotFound;
-  for (const NativePath& name : Names(folder.back() == u'\\' ? folder : folder + u"\\")) {
-    const NativePath path = (folder.back() == u'\\' ? folder : folder + u"\\") + name;
-    entries.push_back({name, Listed(name), Find(path)->attributes});
+  const NativePath real = Resolve(folder, true);
+  if (!IsFolder(real)) return kPathNotFound;
+  const NativePath prefix = real.back() == u'\\' ? real : real + u"\\";
+  for (const NativePath& name : Names(prefix)) {
+    entries.push_back({name, Listed(name), Find(prefix + name)->attributes});
   }
   return {};
 }
 
 std::string FakeFiles::Inspect(const NativePath& path, platform::FileFacts& facts) {
   if (const std::string* reason = Failure(FileCall::kInspect, path)) return *reason;
-  const Entry* entry = Find(path);
+  const Entry* entry = Find(Resolve(path));
   if (entry == nullptr) return kNotFound;
   facts = {entry->attributes, entry->bytes.size(), entry->modified};
   return {};
@@ -111,9 +179,9 @@ std::string FakeFiles::Inspect(const NativePath& path, platform::FileFacts& fact
 
 std::string FakeFiles::SetAttributes(const NativePath& path, std::uint32_t attributes) {
   if (const std::string* reason = Failure(FileCall::kSetAttributes, path)) return *reason;
-  auto found = entries_.find(Fold(path));
+  auto found = entries_.find(Fold(Resolve(path)));
   if (found == entries_.end()) return kNotFound;
-  if (Protected(path)) return kWriteProtected;
+  if (Protected(found->second.path)) return kWriteProtected;
   constexpr std::uint32_t kSettable = kAttributeReadOnly | platform::kAttributeHidden |
                                       platform::kAttributeSystem | platform::kAttributeArchive;
   found->second.attributes = (found->second.attributes & ~kSettable) | (attributes & kSettable);
@@ -122,15 +190,16 @@ std::string FakeFiles::SetAttributes(const NativePath& path, std::uint32_t attri
 
 std::string FakeFiles::SetModifiedTime(const NativePath& path, std::uint64_t modified) {
   if (const std::string* reason = Failure(FileCall::kSetModifiedTime, path)) return *reason;
-  auto found = entries_.find(Fold(path));
+  auto found = entries_.find(Fold(Resolve(path)));
   if (found == entries_.end()) return kNotFound;
-  if (Protected(path)) return kWriteProtected;
+  if (Protected(found->second.path)) return kWriteProtected;
   found->second.modified = modified;
   return {};
 }
 
-std::string FakeFiles::RemoveFile(const NativePath& path) {
-  if (const std::string* reason = Failure(FileCall::kRemoveFile, path)) return *reason;
+std::string FakeFiles::RemoveFile(const NativePath& given) {
+  if (const std::string* reason = Failure(FileCall::kRemoveFile, given)) return *reason;
+  const NativePath path = Resolve(given);
   const Entry* entry = Find(path);
   if (entry == nullptr) return kNotFound;
   if (entry->attributes & (kAttributeDirectory | kAttributeReadOnly)) return kAccessDenied;
@@ -139,66 +208,186 @@ std::string FakeFiles::RemoveFile(const NativePath& path) {
   return {};
 }
 
-std::string FakeFiles::RemoveEmptyDirectory(const NativePath& path) {
-  if (const std::string* reason = Failure(FileCall::kRemoveEmptyDirectory, path)) return *reason;
+std::string FakeFiles::RemoveEmptyDirectory(const NativePath& given) {
+  if (const std::string* reason = Failure(FileCall::kRemoveEmptyDirectory, given)) return *reason;
+  const NativePath path = Resolve(given);
   const Entry* entry = Find(path);
   if (entry == nullptr) return kNotFound;
   if (!(entry->attributes & kAttributeDirectory)) return kInvalidDirectory;
   if (entry->attributes & kAttributeReadOnly) return kAccessDenied;
-  if (!Names(path + u"\\").empty()) return kNotEmpty;
+  if (entry->target.empty() && !Names(path + u"\\").empty()) return kNotEmpty;
+  if (IsHeld(path)) return kInUse;
   if (Protected(path)) return kWriteProtected;
   entries_.erase(Fold(path));
   return {};
 }
 
-std::string FakeFiles::Rename(const NativePath& from, const NativePath& to) {
-  if (const std::string* reason = Failure(FileCall::kRename, from)) return *reason;
+std::string FakeFiles::Rename(const NativePath& given_from, const NativePath& given_to) {
+  if (const std::string* reason = Failure(FileCall::kRename, given_from)) return *reason;
+  const NativePath from = Resolve(given_from);
+  const NativePath to = Resolve(given_to);
   if (Find(from) == nullptr) return kNotFound;
   if (Fold(from.substr(0, 2)) != Fold(to.substr(0, 2))) return kOtherDrive;
   if (!IsFolder(ParentOf(to))) return kPathNotFound;
   if (Find(to) != nullptr) return kAlreadyExists;
+  if (IsHeld(from)) return kInUse;
   if (Protected(from)) return kWriteProtected;
-  // The entry and everything below it change their paths.
-  const std::u16string old_key = Fold(from);
-  std::map<std::u16string, Entry> moved;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    const bool below = it->first.compare(0, old_key.size() + 1, old_key + u"\\") == 0;
-    if (it->first != old_key && !below) {
-      ++it;
-      continue;
-    }
-    Entry entry = it->second;
-    entry.path = to + entry.path.substr(from.size());
-    moved[Fold(entry.path)] = entry;
-    it = entries_.erase(it);
-  }
-  entries_.merge(moved);
+  Move(from, to);  // the entry and everything below it change their paths
   return {};
 }
 
 std::string FakeFiles::ReadWholeFile(const NativePath& path, std::string& bytes) {
   bytes.clear();
   if (const std::string* reason = Failure(FileCall::kRead, path)) return *reason;
-  const Entry* entry = Find(path);
+  const Entry* entry = Find(Resolve(path, true));
   if (entry == nullptr) return kNotFound;
   if (entry->attributes & kAttributeDirectory) return kAccessDenied;
   bytes = entry->bytes;
   return {};
 }
 
-std::string FakeFiles::CreateNewFile(const NativePath& path, const std::string& bytes) {
-  if (const std::string* reason = Failure(FileCall::kCreate, path)) return *reason;
+std::string FakeFiles::CreateNewFile(const NativePath& given, const std::string& bytes) {
+  if (const std::string* reason = Failure(FileCall::kCreate, given)) return *reason;
+  const NativePath path = Resolve(given);
   if (std::string reason = CannotCreate(path); !reason.empty()) return reason;
   AddFile(path, bytes, platform::kAttributeArchive);
   return {};
 }
 
-std::string FakeFiles::MakeFolder(const NativePath& path) {
-  if (const std::string* reason = Failure(FileCall::kMakeFolder, path)) return *reason;
+std::string FakeFiles::MakeFolder(const NativePath& given) {
+  if (const std::string* reason = Failure(FileCall::kMakeFolder, given)) return *reason;
+  const NativePath path = Resolve(given);
   if (IsFolder(path)) return {};
   if (std::string reason = CannotCreate(path); !reason.empty()) return reason;
   AddFolder(path);
   return {};
+}
+
+// The entry by its serial, wherever it is now, as a handle finds it; each call also answers a
+// failure set for the entry's current path.
+class FakeFiles::Held : public platform::HeldEntry {
+ public:
+  Held(FakeFiles& files, std::uint64_t serial, const platform::FileFacts& facts,
+       std::vector<std::u16string> folders)
+      : files_(files), serial_(serial), facts_(facts), folders_(std::move(folders)) {
+    for (const std::u16string& folder : folders_) files_.held_folders_.insert(folder);
+  }
+  ~Held() override {
+    for (const std::u16string& folder : folders_) {
+      files_.held_folders_.erase(files_.held_folders_.find(folder));
+    }
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+  const platform::FileFacts& facts() const override { return facts_; }
+
+  std::string SetAttributes(std::uint32_t attributes) override {
+    std::string reason;
+    Entry* entry = Find(FileCall::kSetAttributes, reason);
+    if (entry == nullptr) return reason;
+    if (files_.Protected(entry->path)) return kWriteProtected;
+    constexpr std::uint32_t kSettable = kAttributeReadOnly | platform::kAttributeHidden |
+                                        platform::kAttributeSystem | platform::kAttributeArchive;
+    entry->attributes = (entry->attributes & ~kSettable) | (attributes & kSettable);
+    return {};
+  }
+
+  std::string Read(std::string& bytes) override {
+    bytes.clear();
+    std::string reason;
+    Entry* entry = Find(FileCall::kRead, reason);
+    if (entry == nullptr) return reason;
+    if (entry->attributes & (kAttributeDirectory | platform::kAttributeReparsePoint)) {
+      return kNotRegular;
+    }
+    bytes = entry->bytes;
+    return {};
+  }
+
+  std::string Remove() override {
+    std::string reason;
+    Entry* entry = files_.FindSerial(serial_);
+    if (entry == nullptr) return kNotFound;
+    const bool folder = (entry->attributes & kAttributeDirectory) && entry->target.empty();
+    entry = Find(folder ? FileCall::kRemoveEmptyDirectory : FileCall::kRemoveFile, reason);
+    if (entry == nullptr) return reason;
+    if (entry->attributes & kAttributeReadOnly) return kAccessDenied;
+    if (folder && !files_.Names(entry->path + u"\\").empty()) return kNotEmpty;
+    if (files_.Protected(entry->path)) return kWriteProtected;
+    files_.entries_.erase(Fold(entry->path));
+    return {};
+  }
+
+  std::string RenameInFolder(const std::u16string& name) override {
+    std::string reason;
+    Entry* entry = Find(FileCall::kRename, reason);
+    if (entry == nullptr) return reason;
+    const NativePath from = entry->path;
+    const NativePath to = ParentOf(from) + name;
+    if (files_.Find(to) != nullptr) return kAlreadyExists;
+    if (files_.Protected(from)) return kWriteProtected;
+    files_.Move(from, to);
+    return {};
+  }
+
+ private:
+  Entry* Find(FileCall call, std::string& reason) {
+    Entry* entry = files_.FindSerial(serial_);
+    if (entry == nullptr) {
+      reason = kNotFound;
+      return nullptr;
+    }
+    if (const std::string* failure = files_.Failure(call, entry->path)) {
+      reason = *failure;
+      return nullptr;
+    }
+    entry = files_.FindSerial(serial_);  // what ran before the call may have moved it
+    if (entry == nullptr) reason = kNotFound;
+    return entry;
+  }
+
+  FakeFiles& files_;
+  std::uint64_t serial_;
+  platform::FileFacts facts_;
+  std::vector<std::u16string> folders_;
+};
+
+std::unique_ptr<platform::HeldEntry> FakeFiles::Hold(const NativePath& path,
+                                                     platform::HoldFailure& failure) {
+  failure = {};
+  if (const std::string* reason = Failure(FileCall::kHold, path)) {
+    failure.reason = *reason;
+    return nullptr;
+  }
+  if (path.size() < 4 || path[1] != u':' || path[2] != u'\\') {
+    failure.reason = kPathNotFound;
+    return nullptr;
+  }
+  // Folder by folder from the root, never through a link.
+  std::vector<std::u16string> folders = {Fold(path.substr(0, 3))};
+  for (std::size_t end = path.find(u'\\', 3); end != NativePath::npos;
+       end = path.find(u'\\', end + 1)) {
+    const NativePath folder = path.substr(0, end);
+    const Entry* entry = Find(folder);
+    if (entry == nullptr || !(entry->attributes & kAttributeDirectory)) {
+      failure.reason = kPathNotFound;
+      return nullptr;
+    }
+    if (entry->attributes & platform::kAttributeReparsePoint) {
+      failure.link = entry->path;
+      failure.reason = "a folder on its way is a link";
+      return nullptr;
+    }
+    folders.push_back(Fold(folder));
+  }
+  const Entry* entry = Find(path);
+  if (entry == nullptr) {
+    failure.reason = kNotFound;
+    return nullptr;
+  }
+  const platform::FileFacts facts{entry->attributes, entry->bytes.size(), entry->modified};
+  return std::make_unique<Held>(*this, entry->serial, facts, std::move(folders));
 }
 
 }  // namespace velmora::fakes

@@ -163,6 +163,119 @@ TEST_F(FileThreatActionsTest, SeveralNamesListedAlikeAreRefusedAndNoneIsTouched)
   EXPECT_TRUE(files_.Has(u"E:\\\u4e2d\\x.vbs"));
 }
 
+// "E:\Photos" is a junction to the user's Documents: an action on an entry below it would
+// reach the PC's own file. A stick can also swap a folder for one after the check.
+class LinkOnTheWayTest : public ::testing::Test {
+ protected:
+  LinkOnTheWayTest() {
+    files_.AddFolder(u"C:\\Users\\me\\Documents");
+    files_.AddFile(u"C:\\Users\\me\\Documents\\setup.inf", "mine", kAttributeArchive);
+    files_.AddFile(u"E:\\setup.inf", "stick", kAttributeArchive);
+  }
+  // Puts a junction to the Documents in the place of the folder E:\Photos; false when the
+  // folder could not be moved away.
+  bool SwapPhotosForALink() {
+    swap_result_ = files_.Rename(u"E:\\Photos", u"E:\\Photos.old");
+    if (!swap_result_.empty()) return false;
+    files_.AddLink(u"E:\\Photos", u"C:\\Users\\me\\Documents");
+    return true;
+  }
+  bool DocumentsUntouched() const {
+    return files_.Bytes(u"C:\\Users\\me\\Documents\\setup.inf") == "mine" &&
+           files_.Attributes(u"C:\\Users\\me\\Documents\\setup.inf") == kAttributeArchive &&
+           files_.Names(u"C:\\Users\\me\\Documents\\").size() == 1;
+  }
+
+  FakeFiles files_;
+  std::string swap_result_;
+  FileThreatActions actions_{files_, nullptr};
+};
+
+TEST_F(LinkOnTheWayTest, NoActionGoesThroughALinkedFolderAndTheMessageNamesIt) {
+  files_.AddLink(u"E:\\Photos", u"C:\\Users\\me\\Documents");
+  files_.AddFolder(u"E:\\deep");
+  files_.AddLink(u"E:\\deep\\er", u"C:\\Users\\me");
+  struct Case {
+    ThreatAction action;
+    const char* listed;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{ThreatAction::kDelete, "E:\\Photos\\setup.inf",
+                "Could not delete E:\\Photos\\setup.inf: the folder E:\\Photos on its way is a "
+                "link, which is never followed."},
+           Case{ThreatAction::kRename, "E:\\Photos\\setup.inf",
+                "Could not rename E:\\Photos\\setup.inf: the folder E:\\Photos on its way is a "
+                "link, which is never followed."},
+           Case{ThreatAction::kQuarantine, "E:\\Photos\\setup.inf",
+                "Could not quarantine E:\\Photos\\setup.inf: the folder E:\\Photos on its way is "
+                "a link, which is never followed."},
+           Case{ThreatAction::kDelete, "E:\\deep\\er\\Documents\\setup.inf",
+                "Could not delete E:\\deep\\er\\Documents\\setup.inf: the folder E:\\deep\\er "
+                "on its way is a link, which is never followed."},
+       }) {
+    const ActionOutcome outcome = actions_.Apply(c.action, c.listed);
+    EXPECT_FALSE(outcome.done) << c.listed;
+    EXPECT_EQ(outcome.message, c.expected);
+    EXPECT_TRUE(DocumentsUntouched()) << c.listed;
+  }
+}
+
+// The folder is swapped for a link between the listing that found the entry and the act.
+TEST_F(LinkOnTheWayTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
+  for (const ThreatAction action : {ThreatAction::kDelete, ThreatAction::kRename}) {
+    files_.AddFolder(u"E:\\Photos");
+    files_.AddFile(u"E:\\Photos\\setup.inf", "stick");
+    files_.Before(FileCall::kHold, u"E:\\Photos\\setup.inf",
+                  [this] { ASSERT_TRUE(SwapPhotosForALink()); });
+
+    const ActionOutcome outcome = actions_.Apply(action, "E:\\Photos\\setup.inf");
+
+    EXPECT_FALSE(outcome.done);
+    EXPECT_THAT(outcome.message, HasSubstr(": the folder E:\\Photos on its way is a link"));
+    EXPECT_TRUE(DocumentsUntouched());
+    files_.Drop(u"E:\\Photos");
+    files_.Drop(u"E:\\Photos.old");
+  }
+}
+
+// While the action works, the folders on the way are held and cannot be moved away; the act
+// reaches the entry that was checked.
+TEST_F(LinkOnTheWayTest, TheFoldersOnTheWayCannotBeSwappedDuringTheAct) {
+  struct Case {
+    ThreatAction action;
+    FileCall act;
+    const char16_t* left;  // what stays in E:\Photos
+  };
+  for (const Case& c : {
+           Case{ThreatAction::kDelete, FileCall::kSetAttributes, nullptr},
+           Case{ThreatAction::kRename, FileCall::kRename, u"setup.inf.velmora"},
+       }) {
+    files_.AddFolder(u"E:\\Photos");
+    files_.AddFile(u"E:\\Photos\\setup.inf", "stick", kHiddenSystemReadOnly);
+    files_.Before(c.act, u"E:\\Photos\\setup.inf", [this] { EXPECT_FALSE(SwapPhotosForALink()); });
+
+    const ActionOutcome outcome = actions_.Apply(c.action, "E:\\Photos\\setup.inf");
+
+    EXPECT_TRUE(outcome.done) << outcome.message;
+    EXPECT_EQ(swap_result_, FakeFiles::kInUse);
+    EXPECT_EQ(files_.Names(u"E:\\Photos\\"),
+              c.left ? std::vector<NativePath>{c.left} : std::vector<NativePath>{});
+    EXPECT_TRUE(DocumentsUntouched());
+    files_.Drop(u"E:\\Photos");
+  }
+}
+
+// A listed entry that is a link itself goes, or is renamed, as the link: what it leads to stays.
+TEST_F(LinkOnTheWayTest, ALinkThatIsTheEntryIsActedOnAsTheLink) {
+  files_.AddLink(u"E:\\autorun.inf", u"C:\\Users\\me\\Documents");
+  EXPECT_TRUE(actions_.Apply(ThreatAction::kRename, "E:\\autorun.inf").done);
+  EXPECT_TRUE(files_.Has(u"E:\\autorun.inf.velmora"));
+  EXPECT_TRUE(actions_.Apply(ThreatAction::kDelete, "E:\\autorun.inf.velmora").done);
+  EXPECT_FALSE(files_.Has(u"E:\\autorun.inf.velmora"));
+  EXPECT_TRUE(DocumentsUntouched());
+}
+
 TEST(RenamedName, AppendsTheEndingThenNumbersItFromTwo) {
   EXPECT_EQ(RenamedName(u"autorun.inf", 1), u"autorun.inf.velmora");
   EXPECT_EQ(RenamedName(u"autorun.inf", 2), u"autorun.inf.velmora2");

@@ -33,9 +33,9 @@ class QuarantineCommandTest : public ::testing::Test {
  protected:
   QuarantineCommandTest() {
     files_.AddFolder(u"C:\\Local");
-    files_.AddFile(u"E:\\caf\u4e2d \"1\".vbs", std::string("MZ\0\xff", 4), 0x27);
+    files_.AddFile(u"E:\\caf\u4e2d '1'.vbs", std::string("MZ\0\xff", 4), 0x27);
     files_.AddFile(u"E:\\run.vbs", "run");
-    EXPECT_EQ(store_.Add(u"E:\\caf\u4e2d \"1\".vbs").error, "");
+    EXPECT_EQ(store_.Add(u"E:\\caf\u4e2d '1'.vbs").error, "");
     now_ += 10'000'000;
     EXPECT_EQ(store_.Add(u"E:\\run.vbs").error, "");
   }
@@ -120,7 +120,7 @@ TEST(ScanOptions, QuarantineActionsTakeAnIdAndNothingToScan) {
 TEST_F(QuarantineCommandTest, ListsOneLinePerItemWithItsIdTimeSizeAndExactPath) {
   EXPECT_EQ(Run({"--quarantine-list"}), kExitClean);
   EXPECT_EQ(out_.str(),
-            "20261211-111512  2026-12-11 11:15:12  4  E:\\caf%u4E2D \"1\".vbs\n"
+            "20261211-111512  2026-12-11 11:15:12  4  E:\\caf%u4E2D '1'.vbs\n"
             "20261211-111513  2026-12-11 11:15:13  3  E:\\run.vbs\n");
   EXPECT_EQ(errors_.str(), "");
 
@@ -129,7 +129,7 @@ TEST_F(QuarantineCommandTest, ListsOneLinePerItemWithItsIdTimeSizeAndExactPath) 
             "{\"type\":\"item\",\"id\":\"20261211-111512\",\"time\":\"2026-12-11T11:15:12Z\","
             "\"size\":4,\"attributes\":39,\"sha256\":\"" +
                 store_.List().records[0].sha256 +
-                "\",\"path\":\"E:\\\\caf\\u4e2d \\\"1\\\".vbs\"}\n"
+                "\",\"path\":\"E:\\\\caf\\u4e2d '1'.vbs\"}\n"
                 "{\"type\":\"item\",\"id\":\"20261211-111513\",\"time\":\"2026-12-11T11:15:13Z\","
                 "\"size\":3,\"attributes\":32,\"sha256\":\"" +
                 store_.List().records[1].sha256 +
@@ -149,9 +149,9 @@ TEST_F(QuarantineCommandTest, ADamagedRecordIsAnErrorBesideTheReadableOnes) {
 
 TEST_F(QuarantineCommandTest, RestorePutsTheFileBackAndNeverOverwrites) {
   EXPECT_EQ(Run({"--restore", "20261211-111512"}), kExitClean);
-  EXPECT_EQ(out_.str(), "restored 20261211-111512: E:\\caf%u4E2D \"1\".vbs\n");
-  EXPECT_EQ(files_.Bytes(u"E:\\caf\u4e2d \"1\".vbs"), std::string("MZ\0\xff", 4));
-  EXPECT_EQ(files_.Attributes(u"E:\\caf\u4e2d \"1\".vbs"), 0x27u);
+  EXPECT_EQ(out_.str(), "restored 20261211-111512: E:\\caf%u4E2D '1'.vbs\n");
+  EXPECT_EQ(files_.Bytes(u"E:\\caf\u4e2d '1'.vbs"), std::string("MZ\0\xff", 4));
+  EXPECT_EQ(files_.Attributes(u"E:\\caf\u4e2d '1'.vbs"), 0x27u);
 
   files_.AddFile(u"E:\\run.vbs", "new");
   EXPECT_EQ(Run({"--json", "--restore", "20261211-111513"}), kExitError);

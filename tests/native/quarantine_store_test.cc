@@ -133,6 +133,9 @@ TEST_F(QuarantineStoreTest, AFailedAddLeavesTheOriginalAndAnEmptyStore) {
                 "the quarantine cannot hold it: Access is denied"},
            Case{"no record", FileCall::kCreate, record, kFull,
                 "the quarantine cannot hold it: There is not enough space on the disk"},
+           Case{"a record that cannot be read back", FileCall::kRead, record,
+                FakeFiles::kAccessDenied,
+                "the quarantine cannot hold it: its record cannot be read back: Access is denied"},
            Case{"an original that cannot go", FileCall::kRemoveFile, u"E:\\run.vbs",
                 FakeFiles::kAccessDenied,
                 "it cannot be taken away from where it is: Access is denied"},
@@ -149,6 +152,46 @@ TEST_F(QuarantineStoreTest, AFailedAddLeavesTheOriginalAndAnEmptyStore) {
     EXPECT_EQ(fresh.files.Attributes(u"E:\\run.vbs"), kHiddenSystemReadOnly) << c.label;
     EXPECT_THAT(fresh.Stored(), IsEmpty()) << c.label;
   }
+}
+
+// A last write no file can have makes a record that reads back as damaged: the file stays.
+TEST_F(QuarantineStoreTest, ARecordThatDoesNotReadBackAsWrittenKeepsTheOriginal) {
+  files_.AddFile(u"E:\\run.vbs", kBytes, kAttributeArchive, kLastFileTime + 1);
+
+  EXPECT_EQ(store_.Add(u"E:\\run.vbs").error,
+            "the quarantine cannot hold it: its record cannot be read back: its record is damaged");
+  EXPECT_EQ(files_.Bytes(u"E:\\run.vbs"), kBytes);
+  EXPECT_THAT(Stored(), IsEmpty());
+}
+
+// The original is held from the check to its removal: no folder on its way may be a link, and
+// none can become one meanwhile.
+TEST_F(QuarantineStoreTest, NothingIsTakenThroughALinkOnTheWay) {
+  files_.AddFolder(u"C:\\Users\\me\\Documents");
+  files_.AddFile(u"C:\\Users\\me\\Documents\\setup.inf", kBytes);
+  files_.AddLink(u"E:\\Photos", u"C:\\Users\\me\\Documents");
+
+  const StoredItem refused = store_.Add(u"E:\\Photos\\setup.inf");
+
+  EXPECT_EQ(refused.id, "");
+  EXPECT_EQ(refused.link, u"E:\\Photos");
+  EXPECT_EQ(files_.Bytes(u"C:\\Users\\me\\Documents\\setup.inf"), kBytes);
+  EXPECT_THAT(Stored(), IsEmpty());
+
+  files_.AddFolder(u"E:\\Music");
+  files_.AddFile(u"E:\\Music\\setup.inf", "stick");
+  std::string swap;
+  files_.Before(FileCall::kRemoveFile, u"E:\\Music\\setup.inf", [&] {
+    swap = files_.Rename(u"E:\\Music", u"E:\\Music.old");
+    if (swap.empty()) files_.AddLink(u"E:\\Music", u"C:\\Users\\me\\Documents");
+  });
+
+  const StoredItem stored = store_.Add(u"E:\\Music\\setup.inf");
+
+  EXPECT_EQ(stored.error, "");
+  EXPECT_EQ(swap, FakeFiles::kInUse);
+  EXPECT_FALSE(files_.Has(u"E:\\Music\\setup.inf"));
+  EXPECT_EQ(files_.Bytes(u"C:\\Users\\me\\Documents\\setup.inf"), kBytes);
 }
 
 TEST_F(QuarantineStoreTest, OnlyFilesGoIn) {
@@ -170,6 +213,8 @@ TEST_F(QuarantineStoreTest, RestoreRefusesAndKeepsTheItemWhenItCannotPutItBackAs
     const char* label;
     void (*arrange)(FakeFiles& files, const NativePath& copy);
     const char* expected;
+    // A record whose item is gone is no item: it is named as unreadable instead.
+    bool listed = true;
   };
   for (const Case& c : {
            Case{"a file there now",
@@ -183,7 +228,7 @@ TEST_F(QuarantineStoreTest, RestoreRefusesAndKeepsTheItemWhenItCannotPutItBackAs
                 "the stored copy of E:\\run.vbs no longer matches its record"},
            Case{"a copy gone",
                 [](FakeFiles&files, const NativePath&copy) { files.RemoveFile(copy); },
-                "the stored copy of E:\\run.vbs cannot be read: "},
+                "the stored copy of E:\\run.vbs cannot be read: ", false},
            Case{"a stick that is not there",
                 [](FakeFiles&files, const NativePath&) {
                   files.Fail(FileCall::kCreate, u"E:\\run.vbs", FakeFiles::kPathNotFound);
@@ -204,8 +249,60 @@ TEST_F(QuarantineStoreTest, RestoreRefusesAndKeepsTheItemWhenItCannotPutItBackAs
 
     EXPECT_FALSE(restored.restored) << c.label;
     EXPECT_THAT(restored.message, HasSubstr(c.expected)) << c.label;
-    EXPECT_EQ(fresh.store.List().records.size(), 1u) << c.label;
+    const Listing listing = fresh.store.List();
+    EXPECT_EQ(listing.records.size(), c.listed ? 1u : 0u) << c.label;
+    EXPECT_EQ(listing.unreadable.size(), c.listed ? 0u : 1u) << c.label;
     EXPECT_NE(fresh.files.Bytes(u"E:\\run.vbs"), kBytes) << c.label;
+  }
+}
+
+// The file is back, but the store cannot let go of part of the item: whatever stays, a
+// listed record always has its item beside it.
+TEST_F(QuarantineStoreTest, NoRecordOutlivesItsItem) {
+  const std::string id = "20261211-111512";
+  const NativePath item = NativePath(kStore) + u"\\20261211-111512.item";
+  const NativePath record = NativePath(kStore) + u"\\20261211-111512.record";
+  for (const NativePath& stuck : {item, record}) {
+    UserDrives fresh;
+    fresh.files.AddFile(u"E:\\run.vbs", kBytes);
+    ASSERT_EQ(fresh.store.Add(u"E:\\run.vbs").id, id);
+    fresh.files.Fail(FileCall::kRemoveFile, stuck, FakeFiles::kAccessDenied);
+
+    const RestoredItem restored = fresh.store.Restore(id);
+
+    EXPECT_TRUE(restored.restored);
+    EXPECT_THAT(restored.message, HasSubstr("is back, but its copy stays in the quarantine"));
+    EXPECT_EQ(fresh.files.Bytes(u"E:\\run.vbs"), kBytes);
+    const Listing listing = fresh.store.List();
+    ASSERT_EQ(listing.records.size(), 1u);
+    EXPECT_TRUE(fresh.files.Has(item));
+    EXPECT_TRUE(fresh.files.Has(record));
+  }
+}
+
+// A record naming a path no stored file could have had is damaged: nothing is written, the
+// item stays.
+TEST_F(QuarantineStoreTest, ARecordWithAPathNoFileCouldHaveHadRestoresNothing) {
+  const std::string digest = platform::Sha256Hex(kBytes);
+  for (const char* original : {"E:\\run.vbs%u0000.txt", "E:\\run.vbs:payload", "E:\\..\\run.vbs",
+                               "E:\\.\\run.vbs", "E:\\a\\\\run.vbs", "E:\\run<1>.vbs"}) {
+    UserDrives fresh;
+    fresh.files.MakeFolder(u"C:\\Users\\me\\AppData\\Local\\Velmora");
+    fresh.files.MakeFolder(kStore);
+    fresh.files.AddFile(NativePath(kStore) + u"\\20261211-111512.item", kBytes);
+    fresh.files.AddFile(NativePath(kStore) + u"\\20261211-111512.record",
+                        std::string("velmora-quarantine-record 1\r\noriginal=") + original +
+                            "\r\nattributes=0x00000020\r\nsize=10\r\nmodified=0\r\n"
+                            "quarantined=0\r\nsha256=" +
+                            digest + "\r\n");
+
+    const RestoredItem restored = fresh.store.Restore("20261211-111512");
+
+    EXPECT_FALSE(restored.restored) << original;
+    EXPECT_THAT(restored.message, HasSubstr("its record is damaged")) << original;
+    EXPECT_THAT(fresh.files.Names(u"E:\\"), IsEmpty()) << original;
+    EXPECT_THAT(fresh.files.Names(u"C:\\"), ElementsAre(u"Users")) << original;
+    EXPECT_EQ(fresh.Stored().size(), 2u) << original;
   }
 }
 
@@ -253,7 +350,7 @@ TEST_F(QuarantineStoreTest, QuarantineThroughTheThreatActionsFindsTheFileByItsLi
 TEST(QuarantineRecord, EveryPathAndFieldComesBackFromItsText) {
   QuarantineRecord record;
   record.id = "20261211-111512";
-  record.original_path = u"E:\\100% caf\u00e9\\\u4e2d\x01\x7f\xd800 nul.vbs. ";
+  record.original_path = u"E:\\100% caf\u00e9\\\u4e2d\x7f\xd800 nul.vbs. ";
   record.attributes = 0x27;
   record.size = 18446744073709551615u;
   record.modified = kModified;
@@ -262,7 +359,7 @@ TEST(QuarantineRecord, EveryPathAndFieldComesBackFromItsText) {
 
   const std::string text = FormatRecord(record);
   for (const char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F));
-  EXPECT_THAT(text, HasSubstr("original=E:\\100%u0025 caf%u00E9\\%u4E2D%u0001%u007F%uD800 "
+  EXPECT_THAT(text, HasSubstr("original=E:\\100%u0025 caf%u00E9\\%u4E2D%u007F%uD800 "
                               "nul.vbs. \r\n"));
   EXPECT_THAT(text, HasSubstr("attributes=0x00000027\r\n"));
   QuarantineRecord parsed;
@@ -297,6 +394,20 @@ TEST(QuarantineRecord, AnythingElseIsNotARecord) {
            with("original=E:\\run.vbs", "original=\\\\server\\share\\run.vbs"),
            with("original=E:\\run.vbs", "original=run.vbs"),
            with("original=E:\\run.vbs", "original=E:\\r\xe9.vbs"),
+           with("original=E:\\run.vbs", "original=E:\\run.vbs%u0000.txt"),
+           with("original=E:\\run.vbs", "original=E:\\run.vbs%u000A"),
+           with("original=E:\\run.vbs", "original=E:\\run.vbs:payload"),
+           with("original=E:\\run.vbs", "original=E:\\..\\Windows\\run.vbs"),
+           with("original=E:\\run.vbs", "original=E:\\a\\.\\run.vbs"),
+           with("original=E:\\run.vbs", "original=E:\\a\\\\run.vbs"),
+           with("original=E:\\run.vbs", "original=E:\\a\\"),
+           with("original=E:\\run.vbs", "original=E:\\a/run.vbs"),
+           with("original=E:\\run.vbs", "original=E:\\r*n?.vbs"),
+           with("original=E:\\run.vbs", "original=E:\\\"run\".vbs"),
+           with("original=E:\\run.vbs", "original=E:\\run|x.vbs"),
+           with("quarantined=0", "quarantined=" + std::to_string(kLastTickOf9999 + 1)),
+           with("quarantined=0", "quarantined=18446744073709551615"),
+           with("modified=0", "modified=" + std::to_string(kLastFileTime + 1)),
            with("attributes=0x00000000", "attributes=0x100000000"),
            with("size=0", "size=-1"),
            with("size=0", "size=18446744073709551616"),
@@ -309,6 +420,19 @@ TEST(QuarantineRecord, AnythingElseIsNotARecord) {
     QuarantineRecord parsed;
     EXPECT_FALSE(ParseRecord(bad, parsed)) << bad;
   }
+}
+
+TEST(QuarantineRecord, TheLastTimesARecordMayHoldAreTakenAndWrittenWithFourDigitsOfYear) {
+  QuarantineRecord record;
+  record.original_path = u"E:\\autorun.inf. \\CON\\caf\u00e9 ";
+  record.sha256 = std::string(64, 'a');
+  record.quarantined = kLastTickOf9999;
+  record.modified = kLastFileTime;
+  QuarantineRecord parsed;
+  ASSERT_TRUE(ParseRecord(FormatRecord(record), parsed));
+  EXPECT_EQ(parsed.quarantined, kLastTickOf9999);
+  EXPECT_EQ(parsed.modified, kLastFileTime);
+  EXPECT_EQ(UtcText(parsed.quarantined), "9999-12-31 23:59:59");
 }
 
 TEST(UtcText, CountsTicksFrom1601InTheGregorianCalendar) {

@@ -73,9 +73,19 @@ TEST(TextEscape, HostileNamesCannotReachTheTerminalOrBreakJson) {
        "csi\\xC2\\x9B2J", "\"csi\\u009b2J\"", true},
       {"cut\xE2\x82", "cut\\xE2\\x82", "\"cut\\u00e2\\u0082\"", false},
       {"\xC0\xAF", "\\xC0\\xAF", "\"\\u00c0\\u00af\"", false},
+      // A backslash that would start an escape is doubled; a newline and "\x0A" differ.
+      {"two\\x0Alines", "two\\\\x0Alines", "\"two\\\\x0Alines\"", true},
+      {"E:\\x86\\users\\\\", "E:\\\\x86\\\\users\\\\\\", "\"E:\\\\x86\\\\users\\\\\\\\\"", true},
+      {"end\\\n", "end\\\\\\x0A", "\"end\\\\\\u000a\"", true},
+      // Characters that hide or reorder what follows.
+      {"invoice\u202Egpj.vbs", "invoice\\u{202E}gpj.vbs", "\"invoice\\u202egpj.vbs\"", true},
+      {"a\u200Bb\uFEFF\u2028", "a\\u{200B}b\\u{FEFF}\\u{2028}", "\"a\\u200bb\\ufeff\\u2028\"",
+       true},
+      {"tag\U000E0041", "tag\\u{E0041}", "\"tag\\udb40\\udc41\"", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EscapeForTerminal(c.text), c.terminal) << c.text;
+    EXPECT_EQ(UnescapeForTerminal(c.terminal), c.text) << c.text;
     EXPECT_EQ(JsonString(c.text), c.json) << c.text;
     EXPECT_EQ(IsWellFormedUtf8(c.text), c.utf8) << c.text;
   }

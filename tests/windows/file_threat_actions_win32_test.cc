@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -361,6 +362,69 @@ TEST_F(FileThreatActionsWin32, RestoreLeavesAFileThatIsThereNowAlone) {
   EXPECT_THAT(restored.message, HasSubstr("exists now and is not overwritten"));
   EXPECT_EQ(BytesOf(original), "new");
   EXPECT_EQ(store_.List().records.size(), 1u);
+}
+
+// While an entry is held, the folders on its way cannot be moved away (and a link put in their
+// place); the held entry is renamed and removed through its handle.
+TEST_F(FileThreatActionsWin32, TheFoldersOfAHeldEntryStayWhereTheyAre) {
+  ScratchFolder::Folder(root_ + L"Photos");
+  ScratchFolder::File(root_ + L"Photos\\setup.inf", "stick");
+  platform::HoldFailure failure;
+  std::unique_ptr<platform::HeldEntry> entry =
+      files_.Hold(Native(root_ + L"Photos\\setup.inf"), failure);
+  ASSERT_TRUE(entry) << failure.reason;
+  EXPECT_EQ(entry->facts().size, 5u);
+
+  EXPECT_FALSE(
+      ::MoveFileExW(Exact(root_ + L"Photos").c_str(), Exact(root_ + L"Photos.old").c_str(), 0));
+  EXPECT_FALSE(::RemoveDirectoryW(Exact(root_ + L"Photos").c_str()));
+  EXPECT_EQ(entry->RenameInFolder(u"setup.inf.velmora"), "");
+  std::string bytes;
+  EXPECT_EQ(entry->Read(bytes), "");
+  EXPECT_EQ(bytes, "stick");
+  EXPECT_EQ(entry->Remove(), "");
+  entry.reset();
+
+  EXPECT_EQ(AttributesOf(root_ + L"Photos\\setup.inf.velmora"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(
+      ::MoveFileExW(Exact(root_ + L"Photos").c_str(), Exact(root_ + L"Photos.old").c_str(), 0));
+}
+
+// A folder that Windows reports as a link is never gone through. Wine shows a link only where
+// its version reports reparse points; elsewhere there is nothing to show.
+TEST_F(FileThreatActionsWin32, AFolderThatIsALinkIsNotGoneThrough) {
+  ScratchFolder::Folder(root_ + L"Documents");
+  ScratchFolder::File(root_ + L"Documents\\setup.inf", "mine");
+  ScratchFolder::Folder(root_ + L"stick");
+  if (!::CreateSymbolicLinkW(Exact(root_ + L"stick\\Photos").c_str(),
+                             Exact(root_ + L"Documents").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+    GTEST_SKIP() << "no link can be made here: " << platform::ErrorText(::GetLastError());
+  }
+  if (!(AttributesOf(root_ + L"stick\\Photos") & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    ::RemoveDirectoryW(Exact(root_ + L"stick\\Photos").c_str());
+    GTEST_SKIP() << "the link is not reported as one";
+  }
+  // Wine 8 reports the link's attributes but leaves it out of its folder's listing: the entry
+  // is then not found at all. Either way nothing below the link is touched.
+  std::vector<platform::FolderEntry> entries;
+  ASSERT_EQ(files_.ListFolder(Native(root_ + L"stick\\"), entries), "");
+  for (const ThreatAction action :
+       {ThreatAction::kDelete, ThreatAction::kRename, ThreatAction::kQuarantine}) {
+    const ActionOutcome outcome = Apply(action, root_ + L"stick\\Photos\\setup.inf");
+    EXPECT_FALSE(outcome.done);
+    EXPECT_THAT(outcome.message,
+                HasSubstr(entries.empty() ? "its folder is no longer there"
+                                          : "on its way is a link, which is never followed"));
+  }
+  // Held, the folder is opened as itself: Windows names it as the link; Wine 8 cannot open
+  // a link as itself at all, which fails as safely.
+  platform::HoldFailure failure;
+  EXPECT_FALSE(files_.Hold(Native(root_ + L"stick\\Photos\\setup.inf"), failure));
+  if (!failure.link.empty()) {
+    EXPECT_EQ(Wide(failure.link), root_ + L"stick\\Photos");
+  }
+  EXPECT_EQ(BytesOf(root_ + L"Documents\\setup.inf"), "mine");
+  ::RemoveDirectoryW(Exact(root_ + L"stick\\Photos").c_str());
 }
 
 TEST(PlatformServicesWin32, TheUsersStoreFolderAndTheDigest) {
