@@ -88,6 +88,17 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Whether a backslash before `rest` (whose first piece, escaped, is `next`) would read as the
+// start of an escape: another backslash (or an escaped character), "x" and two hexadecimal
+// digits, or "u{".
+bool StartsEscape(std::string_view next, std::string_view rest) {
+  if (next[0] == '\\') return true;
+  if (rest.size() >= 3 && rest[0] == 'x' && HexDigit(rest[1]) >= 0 && HexDigit(rest[2]) >= 0) {
+    return true;
+  }
+  return rest.size() >= 2 && rest[0] == 'u' && rest[1] == '{';
+}
+
 }  // namespace
 
 bool IsInvisibleOrBidi(std::uint32_t code_point) {
@@ -122,8 +133,9 @@ std::string EscapeForTerminal(std::string_view text) {
     } else {
       next.clear();
     }
-    // A backslash stays as it is unless what follows would read as part of an escape.
-    if (piece == "\\" && !next.empty() && (next[0] == '\\' || next[0] == 'x' || next[0] == 'u')) {
+    // A backslash stays as it is unless what follows would read as part of an escape: so the
+    // Windows path C:\users\x.vbs prints as it is, and "\\x0A" never reads as a newline.
+    if (piece == "\\" && !next.empty() && StartsEscape(next, text.substr(i))) {
       out += "\\\\";
     } else {
       out += piece;
@@ -145,13 +157,11 @@ std::optional<std::string> UnescapeForTerminal(std::string_view text) {
     if (next == '\\') {
       out += '\\';
       i += 2;
-    } else if (next == 'x') {
-      const int high = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-      const int low = i + 3 < text.size() ? HexDigit(text[i + 3]) : -1;
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
+    } else if (next == 'x' && i + 3 < text.size() && HexDigit(text[i + 2]) >= 0 &&
+               HexDigit(text[i + 3]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
       i += 4;
-    } else if (next == 'u') {
+    } else if (next == 'u' && i + 2 < text.size() && text[i + 2] == '{') {
       const std::size_t close = text.find('}', i);
       if (i + 2 >= text.size() || text[i + 2] != '{' || close == std::string_view::npos ||
           close - i - 3 < 4 || close - i - 3 > 6) {
