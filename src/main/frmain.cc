@@ -26,10 +26,12 @@ std::string AutostartCommand(const std::string& executable_path) {
   return "\"" + executable_path + "\"";
 }
 
-TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState& state)
+TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState& state,
+                 autostart::LogonTaskRegistrar* logon_tasks)
     : app_(app),
       services_(services),
       state_(state),
+      logon_tasks_(logon_tasks),
       form_("Frmain", "TFrmain"),
       ImgArrPln(BuildMainForm(form_).Get<ui::Image>("ImgArrPln")),
       lblClseApp(form_.Get<ui::Label>("lblClseApp")),
@@ -128,6 +130,9 @@ void TFrmain::LoadAutoStartInventory() {
 }
 
 void TFrmain::RegisterAutostart() {
+  // First the logon task, which never throws: under User Account Control it is what starts
+  // this elevated program at logon, so a Run value that cannot be written must not stop it.
+  if (logon_tasks_ != nullptr) logon_tasks_->Ensure(services_.process.ExecutablePath());
   registry::Registry registry(services_.registry);
   registry.SetRootKey(platform::RootKey::kCurrentUser);
   registry.OpenKey(kAutostartKey, true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actions/threat_actions.h"
+#include "autostart/logon_task.h"
 #include "main/program_state.h"
 #include "main/status_slots.h"
 #include "main/threat_scanner.h"
@@ -59,7 +60,9 @@ struct MainWindowServices {
 // notification area when closed.
 class TFrmain {
  public:
-  TFrmain(ui::Application& app, MainWindowServices services, ProgramState& state);
+  // logon_tasks: registers the user's logon task at start-up (none: the Run value alone).
+  TFrmain(ui::Application& app, MainWindowServices services, ProgramState& state,
+          autostart::LogonTaskRegistrar* logon_tasks = nullptr);
   TFrmain(const TFrmain&) = delete;
   TFrmain& operator=(const TFrmain&) = delete;
 
@@ -138,6 +141,7 @@ class TFrmain {
   ProgramState& state_;
   splash::TFrmSplashScreen* FrmSplashScreen = nullptr;
   actions::ThreatActions* threat_actions_ = nullptr;
+  autostart::LogonTaskRegistrar* logon_tasks_;
   ui::Form form_;
 
  public:

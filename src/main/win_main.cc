@@ -4,15 +4,18 @@
 #include <exception>
 
 #include "actions/file_threat_actions.h"
+#include "autostart/logon_task.h"
 #include "main/frmain.h"
 #include "main/program_state.h"
 #include "platform/clock_win32.h"
+#include "platform/file_security_win32.h"
 #include "platform/file_system_win32.h"
 #include "platform/files_win32.h"
 #include "platform/number_format_win32.h"
 #include "platform/process_win32.h"
 #include "platform/registry_backend_win32.h"
 #include "platform/shell_win32.h"
+#include "platform/task_scheduler_win32.h"
 #include "platform/volumes_win32.h"
 #include "quarantine/quarantine_store.h"
 #include "splash/splash_screen.h"
@@ -48,10 +51,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_l
         files, quarantine::StoreFolder(platform::LocalApplicationDataFolder()),
         platform::SystemTimeTicks);
     actions::FileThreatActions threat_actions(files, &quarantine_store);
+    platform::Win32TaskScheduler task_scheduler;
+    platform::Win32FileSecurity file_security;
+    autostart::LogonTaskRegistrar logon_tasks(task_scheduler, file_security);
     main::ProgramState state;
     main::TFrmain main_window(
         app, {registry, process, shell, tray_shell, file_system, clock, volumes, number_format},
-        state);
+        state, &logon_tasks);
     splash::TFrmSplashScreen splash(app);
     main_window.SetSplash(&splash);
     main_window.SetThreatActions(&threat_actions);

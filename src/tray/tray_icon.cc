@@ -8,9 +8,6 @@
 namespace velmora::tray {
 namespace {
 
-constexpr std::uint32_t kWmLButtonUp = 514;
-constexpr std::uint32_t kWmLButtonDblClk = 515;
-constexpr std::uint32_t kWmRButtonUp = 517;
 constexpr std::uint32_t kWmQueryEndSession = 17;
 
 bool Has(NotifyParts parts, NotifyPart part) {
@@ -41,6 +38,9 @@ TTrayIcon::TTrayIcon(ui::Application& app, void* owner, TrayShell& shell, bool d
   window_handle_ = shell_.CreateUtilityWindow(*this);
   tray_callback_message_ = shell_.RegisterMessage("WM_TOOLTRAYICON");
   reset_tooltip_message_ = shell_.RegisterMessage("WM_RESETTOOLTIP");
+  // A restarted shell announces itself with this message; an elevated program must let it in.
+  shell_restarted_message_ = shell_.RegisterMessage(kShellRestartedMessage);
+  shell_.AllowMessageFromShell(window_handle_, shell_restarted_message_);
   animate_interval_ = 100;
   if (!designing_) {
     OnDblClick = [this](TTrayIcon& sender) { DefaultDblClick(sender); };
@@ -168,17 +168,19 @@ bool TTrayIcon::DeleteIcon() { return shell_.NotifyIcon(NotifyCommand::kDelete, 
 
 void TTrayIcon::TrayWndProc(TrayMessage& message) {
   message.result = 0;
-  if (message.msg == reset_tooltip_message_) {
+  if (message.msg == shell_restarted_message_) {
+    ShellRestarted();
+  } else if (message.msg == reset_tooltip_message_) {
     SetToolTip(tool_tip_);
   } else if (message.msg == tray_callback_message_) {
     switch (message.lparam) {
-      case kWmLButtonUp:
+      case kMouseLeftButtonUp:
         DoClick();
         break;
-      case kWmLButtonDblClk:
+      case kMouseLeftButtonDoubleClick:
         DoDblClick();
         break;
-      case kWmRButtonUp:
+      case kMouseRightButtonUp:
         DoRightClick();
         break;
       default:

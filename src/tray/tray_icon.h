@@ -61,6 +61,8 @@ class TTrayIcon : public TrayWindowClient {
                                         int x, int y)>;
 
   static constexpr int kMaxToolTip = 62;
+  // Broadcast to every top-level window when the shell (Explorer) starts again.
+  static constexpr char kShellRestartedMessage[] = "TaskbarCreated";
 
   // owner: the component's owner (the main window), the sender of minimise calls it makes.
   // designing: the owner is being designed in a form designer; never so in the program.
@@ -103,7 +105,8 @@ class TTrayIcon : public TrayWindowClient {
 
   void TrayWndProc(TrayMessage& message) override;
   void AnimateTick() override;
-  void ShellRestarted() override;
+  // The shell started again and has forgotten every icon.
+  void ShellRestarted();
 
   void DoClick();
   void DoDblClick();
@@ -147,6 +150,7 @@ class TTrayIcon : public TrayWindowClient {
   bool app_hidden_ = false;
   std::uint32_t tray_callback_message_ = 0;
   std::uint32_t reset_tooltip_message_ = 0;
+  std::uint32_t shell_restarted_message_ = 0;
 
   void SyncTimer();
 };

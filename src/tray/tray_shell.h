@@ -18,6 +18,11 @@ using IconHandle = std::uintptr_t;    // 0: none
 // The commands of the shell's notify-icon call.
 enum class NotifyCommand : std::uint32_t { kAdd = 0, kModify = 1, kDelete = 2 };
 
+// The mouse messages the shell reports in the callback's low parameter.
+inline constexpr std::uint32_t kMouseLeftButtonUp = 514;
+inline constexpr std::uint32_t kMouseLeftButtonDoubleClick = 515;
+inline constexpr std::uint32_t kMouseRightButtonUp = 517;
+
 // Flag bits of the notify-icon record.
 inline constexpr std::uint32_t kNifMessage = 1;
 inline constexpr std::uint32_t kNifIcon = 2;
@@ -47,8 +52,6 @@ class TrayWindowClient {
   virtual ~TrayWindowClient() = default;
   virtual void TrayWndProc(TrayMessage& message) = 0;
   virtual void AnimateTick() = 0;
-  // The shell started again (Explorer restarted) and has forgotten every icon.
-  virtual void ShellRestarted() = 0;
 };
 
 // What the tray icon needs of the platform's shell and window manager.
@@ -60,6 +63,10 @@ class TrayShell {
   virtual WindowHandle CreateUtilityWindow(TrayWindowClient& client) = 0;
   virtual void DestroyUtilityWindow(WindowHandle window) = 0;
   virtual std::uint32_t RegisterMessage(const std::string& name) = 0;
+  // Lets a message from processes with fewer rights reach the window: the shell runs with
+  // the user's standard rights, and an elevated window hears nothing from it otherwise. A
+  // platform without message filtering has nothing to allow.
+  virtual void AllowMessageFromShell(WindowHandle window, std::uint32_t msg) = 0;
   // The platform's default answer to a message of the utility window.
   virtual std::intptr_t DefaultWindowProc(WindowHandle window, std::uint32_t msg,
                                           std::uintptr_t wparam, std::intptr_t lparam) = 0;

@@ -34,7 +34,6 @@ HWND Win32TrayShell::MainWindow() const {
 
 WindowHandle Win32TrayShell::CreateUtilityWindow(TrayWindowClient& client) {
   ui::win32::RegisterWindowClass(instance_, {kUtilityWindowClass, 0});
-  taskbar_created_ = ::RegisterWindowMessageA("TaskbarCreated");
   client_ = &client;
   utility_window_.reset(::CreateWindowExA(WS_EX_TOOLWINDOW, kUtilityWindowClass, "", WS_POPUP, 0, 0,
                                           0, 0, nullptr, nullptr, instance_,
@@ -53,10 +52,6 @@ LRESULT Win32TrayShell::OnMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   if (client_ == nullptr || message == WM_NCCREATE || message == WM_CREATE) {
     return ::DefWindowProcA(hwnd, message, w, l);
   }
-  if (message == taskbar_created_) {
-    client_->ShellRestarted();
-    return 0;
-  }
   if (message == WM_TIMER && w == kAnimateTimerId) {
     client_->AnimateTick();
     return 0;
@@ -70,6 +65,23 @@ void Win32TrayShell::OnWindowGone() { utility_window_.release(); }
 
 std::uint32_t Win32TrayShell::RegisterMessage(const std::string& name) {
   return ::RegisterWindowMessageA(name.c_str());
+}
+
+void Win32TrayShell::AllowMessageFromShell(WindowHandle window, std::uint32_t msg) {
+  // Windows 7 and later filter per window; Vista only for the whole process; older systems
+  // do not filter at all. Looked up at run time, so the program starts on each of them.
+  HMODULE user32 = ::GetModuleHandleA("user32.dll");
+  if (user32 == nullptr) return;
+  using PerWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  using PerProcess = BOOL(WINAPI*)(UINT, DWORD);
+  constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW and MSGFLT_ADD
+  if (auto per_window = reinterpret_cast<PerWindow>(
+          reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilterEx")))) {
+    per_window(ToWindow(window), msg, kAllow, nullptr);
+  } else if (auto per_process = reinterpret_cast<PerProcess>(
+                 reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilter")))) {
+    per_process(msg, kAllow);
+  }
 }
 
 std::intptr_t Win32TrayShell::DefaultWindowProc(WindowHandle window, std::uint32_t msg,

@@ -21,6 +21,7 @@ class Win32TrayShell : public TrayShell, public ui::win32::MessageTarget {
   WindowHandle CreateUtilityWindow(TrayWindowClient& client) override;
   void DestroyUtilityWindow(WindowHandle window) override;
   std::uint32_t RegisterMessage(const std::string& name) override;
+  void AllowMessageFromShell(WindowHandle window, std::uint32_t msg) override;
   std::intptr_t DefaultWindowProc(WindowHandle window, std::uint32_t msg, std::uintptr_t wparam,
                                   std::intptr_t lparam) override;
   bool NotifyIcon(NotifyCommand command, const NotifyIconRecord& record) override;
@@ -48,7 +49,6 @@ class Win32TrayShell : public TrayShell, public ui::win32::MessageTarget {
 
   HINSTANCE instance_;
   ui::Application& app_;
-  UINT taskbar_created_ = 0;
   TrayWindowClient* client_ = nullptr;
   platform::UniqueWindow utility_window_;
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tray/tray_shell.h"
@@ -43,6 +44,10 @@ class FakeTrayShell : public tray::TrayShell {
     const std::uint32_t id = 0xC000 + static_cast<std::uint32_t>(registered_.size());
     registered_[name] = id;
     return id;
+  }
+  void AllowMessageFromShell(tray::WindowHandle window, std::uint32_t msg) override {
+    allowed_from_shell.insert({window, msg});
+    Log("allow:" + std::to_string(msg));
   }
   std::intptr_t DefaultWindowProc(tray::WindowHandle /*window*/, std::uint32_t msg,
                                   std::uintptr_t /*wparam*/, std::intptr_t /*lparam*/) override {
@@ -109,6 +114,8 @@ class FakeTrayShell : public tray::TrayShell {
   std::vector<std::string> log;
   std::vector<NotifyCall> notify_calls;
   std::deque<Posted> posted;
+  // The (window, message) pairs let through from processes with fewer rights.
+  std::set<std::pair<tray::WindowHandle, std::uint32_t>> allowed_from_shell;
   bool notify_result = true;
   ui::Point cursor{0, 0};
   std::intptr_t owner_answer = 0;

@@ -32,7 +32,7 @@ class FrmainTest : public ::testing::Test {
         std::make_unique<TFrmain>(app_,
                                   MainWindowServices{registry_, process_, os_shell_, shell_, files_,
                                                      clock_, volumes_, number_format_},
-                                  state_);
+                                  state_, logon_tasks_);
     splash_ = std::make_unique<splash::TFrmSplashScreen>(app_);
     frmain_->SetSplash(splash_.get());
     app_.Run();
@@ -53,6 +53,7 @@ class FrmainTest : public ::testing::Test {
   fakes::FakeVolumes volumes_;
   fakes::FakeNumberFormat number_format_;
   ProgramState state_;
+  autostart::LogonTaskRegistrar* logon_tasks_ = nullptr;  // none unless a test sets one
   std::unique_ptr<TFrmain> frmain_;
   std::unique_ptr<splash::TFrmSplashScreen> splash_;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/fake_tray_shell.h"
@@ -231,6 +233,26 @@ TEST_F(TrayIconTest, ShellRestartAddsAnActiveIconAgain) {
   icon.ShellRestarted();
   ASSERT_FALSE(shell_.notify_calls.empty());
   EXPECT_EQ(shell_.notify_calls[0].command, NotifyCommand::kAdd);
+}
+
+// An elevated program hears the restarted shell only on a window that lets its message in:
+// the very window the message arrives at, which is the one the icon belongs to.
+TEST_F(TrayIconTest, ShellRestartMessageIsLetIntoTheIconsWindowAndAddsTheIconAgain) {
+  TTrayIcon icon(app_, &owner_, shell_);
+  const std::uint32_t restarted = shell_.Registered("TaskbarCreated");
+  EXPECT_EQ(
+      shell_.allowed_from_shell,
+      (std::set<std::pair<WindowHandle, std::uint32_t>>{{icon.WindowHandleOfTray(), restarted}}));
+  EXPECT_EQ(icon.WindowHandleOfTray(), FakeTrayShell::kUtilityWindow);
+
+  icon.SetActive(true);
+  shell_.ClearLog();
+  TrayMessage message{restarted, 0, 0, 7};
+  icon.TrayWndProc(message);
+  EXPECT_EQ(message.result, 0);
+  ASSERT_EQ(shell_.notify_calls.size(), 1u);
+  EXPECT_EQ(shell_.notify_calls[0].command, NotifyCommand::kAdd);
+  EXPECT_EQ(shell_.notify_calls[0].record.window, FakeTrayShell::kUtilityWindow);
 }
 
 class TrayAnimationTest : public TrayIconTest {
