@@ -10,6 +10,12 @@
 namespace velmora::main {
 namespace {
 
+// The ActiveX tree's node texts and pictures (indices into its image list).
+constexpr char kActiveXRootText[] = "Activex Installed on this computer";
+constexpr int kActiveXRootImage = 4;
+constexpr int kComponentImage = 2;
+constexpr int kStubPathImage = 3;
+
 ui::Form& BuildMainForm(ui::Form& form) {
   form.SetText("VELMORA");
   form.SetBounds({234, 158, 681, 523});
@@ -123,8 +129,28 @@ void TFrmain::FormCreate(ui::Form& /*sender*/) {
   RegisterAutostart();
 }
 
+// Fills the start-up list and the ActiveX tree with what the listing found, as far as it
+// got; an error that ended it is then raised for the application's error display.
 void TFrmain::LoadAutoStartInventory() {
-  registry::LoadAutoStartInventory(services_.registry, LstPrgsStart, TreeActiveX);
+  const registry::AutoStartInventory inventory =
+      registry::LoadAutoStartInventory(services_.registry);
+  for (const registry::StartUpEntry& entry : inventory.entries) {
+    if (entry.command) {
+      LstPrgsStart.AddItem({entry.name, {*entry.command, entry.key_text}, -1, false});
+    } else {
+      LstPrgsStart.AddItem({entry.name, {}, -1, false});
+    }
+  }
+  if (inventory.components_listed) {
+    const int root = TreeActiveX.AddNode(-1, kActiveXRootText, kActiveXRootImage);
+    for (const registry::ActiveXComponent& component : inventory.components) {
+      const int node = TreeActiveX.AddNode(root, component.name, kComponentImage);
+      TreeActiveX.AddNode(node, component.stub_path, kStubPathImage);
+    }
+    // A listing cut short leaves the tree as it grew: collapsed.
+    if (!inventory.error && !inventory.components.empty()) TreeActiveX.Expand(root, true);
+  }
+  if (inventory.error) throw registry::RegistryError(*inventory.error);
 }
 
 void TFrmain::RegisterAutostart() {
