@@ -58,6 +58,12 @@ TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState
       MnRefrechAllSoftware(MnActRegedit.Find("MnRefrechAllSoftware")),
       LevelSecure(form_.Get<ui::TrackBar>("LevelSecure")),
       MemDescription(form_.Get<ui::Memo>("MemDescription")),
+      ChckAntiDesableRegedit(form_.Get<ui::CheckBox>("ChckAntiDesableRegedit")),
+      ChCkAntiDesableTaskManager(form_.Get<ui::CheckBox>("ChCkAntiDesableTaskManager")),
+      ChckAntiDeactiveFireWall(form_.Get<ui::CheckBox>("ChckAntiDeactiveFireWall")),
+      ChCkAntiDesableFOpt(form_.Get<ui::CheckBox>("ChCkAntiDesableFOpt")),
+      PGCtrl(form_.Get<ui::Pager>("PGCtrl")),
+      PageControl1(form_.Get<ui::PageControl>("PageControl1")),
       Ticon(app, this, services.tray_shell),
       LstDrive(form_.Get<ui::ListView>("LstDrive")),
       MnDriveAct(form_.Get<ui::PopupMenu>("MnDriveAct")),
@@ -81,7 +87,8 @@ TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState
       Ignore1(MnActionVir.Find("Ignore1")),
       volume_slot_(search::VolumeStatusSlot::Of(form_)),
       scanner_(services.file_system, services.clock, form_, volume_slot_,
-               search::DriveStatusSlot::Of(form_)) {
+               search::DriveStatusSlot::Of(form_)),
+      watchdog_(services.registry) {
   form_.on_create = [this](ui::Form& sender) { FormCreate(sender); };
   form_.on_show = [this](ui::Form& sender) { FormShow(sender); };
   form_.on_close = [this](ui::Form& sender, ui::CloseAction& action) { FormClose(sender, action); };
@@ -117,8 +124,21 @@ TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState
   MnDeniedSelectedSoftware.on_click = [this](ui::MenuItem& sender) {
     MnDeniedSelectedSoftwareClick(sender);
   };
+  ChckAntiDesableRegedit.on_click = [this](ui::CheckBox& sender) {
+    ChckAntiDesableRegeditClick(sender);
+  };
+  ChCkAntiDesableTaskManager.on_click = [this](ui::CheckBox& sender) {
+    ChCkAntiDesableTaskManagerClick(sender);
+  };
+  ChckAntiDeactiveFireWall.on_click = [this](ui::CheckBox& sender) {
+    ChckAntiDeactiveFireWallClick(sender);
+  };
+  ChCkAntiDesableFOpt.on_click = [this](ui::CheckBox& sender) { ChCkAntiDesableFOptClick(sender); };
+  Ticon.OnBalloonClick = [this](tray::TTrayIcon& sender) { TiconBalloonClick(sender); };
   BindDrivePanelAndThreatActions();
   app_.CreateForm(form_);
+  // Also when the creation handler failed: the guard watches whatever happened to it.
+  StartWatchdog();
 }
 
 void TFrmain::FormCreate(ui::Form& /*sender*/) {
@@ -131,7 +151,9 @@ void TFrmain::FormCreate(ui::Form& /*sender*/) {
 
 // Fills the start-up list and the ActiveX tree with what the listing found, as far as it
 // got; an error that ended it is then raised for the application's error display.
-void TFrmain::LoadAutoStartInventory() {
+void TFrmain::LoadAutoStartInventory(bool remember) {
+  // Before the listing, which may stop part-way: the watchdog knows every name there is.
+  if (remember) watchdog_.Remember();
   const registry::AutoStartInventory inventory =
       registry::LoadAutoStartInventory(services_.registry);
   for (const registry::StartUpEntry& entry : inventory.entries) {
@@ -270,7 +292,9 @@ void TFrmain::MnDelSelkeyClick(ui::MenuItem& /*sender*/) {
 void TFrmain::MnDeniedSelectedSoftwareClick(ui::MenuItem& /*sender*/) {
   for (int i = 0; i < LstPrgsStart.item_count(); ++i) {
     const ui::ListItem& entry = LstPrgsStart.item(i);
-    if (entry.checked) LstDeniedSoft.AddItem({entry.caption, {}, 1, false});
+    if (!entry.checked) continue;
+    LstDeniedSoft.AddItem({entry.caption, {}, 1, false});
+    watchdog_.Deny(entry.caption);
   }
 }
 

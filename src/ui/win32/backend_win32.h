@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 #include "ui/backend.h"
 
 namespace velmora::ui {
@@ -14,16 +17,25 @@ class Win32Backend : public Backend {
 
   void Realize(Application& app, Form& form) override;
   void RunMessageLoop() override;
+  void SetWaitHandles(std::vector<WaitHandle> handles,
+                      std::function<void(WaitHandle)> signaled) override;
   void PostQuit() override;
   void MinimizeApplication() override;
   void ShowError(const std::string& text) override;
+  void ShowMessage(const std::string& title, const std::string& text) override;
+  bool Ask(const std::string& title, const std::string& text, bool yes_by_default) override;
 
   // The main window, once the first form is realized.
   HWND main_window() const { return main_window_; }
 
  private:
   HINSTANCE instance_;
+  // The main window while it is shown, else none: a box then stands on its own.
+  HWND MessageOwner() const;
+
   HWND main_window_ = nullptr;
+  std::vector<HANDLE> wait_handles_;
+  std::function<void(WaitHandle)> signaled_;
 };
 
 // The top-level window of a realized form.
