@@ -10,6 +10,12 @@
 namespace velmora::main {
 namespace {
 
+// The ActiveX tree's node texts and pictures (indices into its image list).
+constexpr char kActiveXRootText[] = "Activex Installed on this computer";
+constexpr int kActiveXRootImage = 4;
+constexpr int kComponentImage = 2;
+constexpr int kStubPathImage = 3;
+
 ui::Form& BuildMainForm(ui::Form& form) {
   form.SetText("VELMORA");
   form.SetBounds({234, 158, 681, 523});
@@ -54,6 +60,12 @@ TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState
       MnRefrechAllSoftware(MnActRegedit.Find("MnRefrechAllSoftware")),
       LevelSecure(form_.Get<ui::TrackBar>("LevelSecure")),
       MemDescription(form_.Get<ui::Memo>("MemDescription")),
+      ChckAntiDesableRegedit(form_.Get<ui::CheckBox>("ChckAntiDesableRegedit")),
+      ChCkAntiDesableTaskManager(form_.Get<ui::CheckBox>("ChCkAntiDesableTaskManager")),
+      ChckAntiDeactiveFireWall(form_.Get<ui::CheckBox>("ChckAntiDeactiveFireWall")),
+      ChCkAntiDesableFOpt(form_.Get<ui::CheckBox>("ChCkAntiDesableFOpt")),
+      PGCtrl(form_.Get<ui::Pager>("PGCtrl")),
+      PageControl1(form_.Get<ui::PageControl>("PageControl1")),
       Ticon(app, this, services.tray_shell),
       LstDrive(form_.Get<ui::ListView>("LstDrive")),
       MnDriveAct(form_.Get<ui::PopupMenu>("MnDriveAct")),
@@ -77,7 +89,8 @@ TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState
       Ignore1(MnActionVir.Find("Ignore1")),
       volume_slot_(VolumeStatusSlot::Of(form_)),
       scanner_(services.file_system, services.clock, form_, volume_slot_,
-               DriveStatusSlot::Of(form_), &app) {
+               DriveStatusSlot::Of(form_), &app),
+      watchdog_(services.registry) {
   form_.on_create = [this](ui::Form& sender) { FormCreate(sender); };
   form_.on_show = [this](ui::Form& sender) { FormShow(sender); };
   form_.on_close = [this](ui::Form& sender, ui::CloseAction& action) { FormClose(sender, action); };
@@ -113,8 +126,21 @@ TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState
   MnDeniedSelectedSoftware.on_click = [this](ui::MenuItem& sender) {
     MnDeniedSelectedSoftwareClick(sender);
   };
+  ChckAntiDesableRegedit.on_click = [this](ui::CheckBox& sender) {
+    ChckAntiDesableRegeditClick(sender);
+  };
+  ChCkAntiDesableTaskManager.on_click = [this](ui::CheckBox& sender) {
+    ChCkAntiDesableTaskManagerClick(sender);
+  };
+  ChckAntiDeactiveFireWall.on_click = [this](ui::CheckBox& sender) {
+    ChckAntiDeactiveFireWallClick(sender);
+  };
+  ChCkAntiDesableFOpt.on_click = [this](ui::CheckBox& sender) { ChCkAntiDesableFOptClick(sender); };
+  Ticon.OnBalloonClick = [this](tray::TTrayIcon& sender) { TiconBalloonClick(sender); };
   BindDrivePanelAndThreatActions();
   app_.CreateForm(form_);
+  // Also when the creation handler failed: the guard watches whatever happened to it.
+  StartWatchdog();
 }
 
 void TFrmain::FormCreate(ui::Form& /*sender*/) {
@@ -125,8 +151,30 @@ void TFrmain::FormCreate(ui::Form& /*sender*/) {
   RegisterAutostart();
 }
 
-void TFrmain::LoadAutoStartInventory() {
-  registry::LoadAutoStartInventory(services_.registry, LstPrgsStart, TreeActiveX);
+// Fills the start-up list and the ActiveX tree with what the listing found, as far as it
+// got; an error that ended it is then raised for the application's error display.
+void TFrmain::LoadAutoStartInventory(bool remember) {
+  // Before the listing, which may stop part-way: the watchdog knows every name there is.
+  if (remember) watchdog_.Remember();
+  const registry::AutoStartInventory inventory =
+      registry::LoadAutoStartInventory(services_.registry);
+  for (const registry::StartUpEntry& entry : inventory.entries) {
+    if (entry.command) {
+      LstPrgsStart.AddItem({entry.name, {*entry.command, entry.key_text}, -1, false});
+    } else {
+      LstPrgsStart.AddItem({entry.name, {}, -1, false});
+    }
+  }
+  if (inventory.components_listed) {
+    const int root = TreeActiveX.AddNode(-1, kActiveXRootText, kActiveXRootImage);
+    for (const registry::ActiveXComponent& component : inventory.components) {
+      const int node = TreeActiveX.AddNode(root, component.name, kComponentImage);
+      TreeActiveX.AddNode(node, component.stub_path, kStubPathImage);
+    }
+    // A listing cut short leaves the tree as it grew: collapsed.
+    if (!inventory.error && !inventory.components.empty()) TreeActiveX.Expand(root, true);
+  }
+  if (inventory.error) throw registry::RegistryError(*inventory.error);
 }
 
 void TFrmain::RegisterAutostart() {
@@ -248,7 +296,9 @@ void TFrmain::MnDelSelkeyClick(ui::MenuItem& /*sender*/) {
 void TFrmain::MnDeniedSelectedSoftwareClick(ui::MenuItem& /*sender*/) {
   for (int i = 0; i < LstPrgsStart.item_count(); ++i) {
     const ui::ListItem& entry = LstPrgsStart.item(i);
-    if (entry.checked) LstDeniedSoft.AddItem({entry.caption, {}, 1, false});
+    if (!entry.checked) continue;
+    LstDeniedSoft.AddItem({entry.caption, {}, 1, false});
+    watchdog_.Deny(entry.caption);
   }
 }
 

@@ -1,6 +1,9 @@
 #ifndef VELMORA_MAIN_FRMAIN_H_
 #define VELMORA_MAIN_FRMAIN_H_
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "actions/threat_actions.h"
@@ -15,9 +18,13 @@
 #include "platform/registry_backend.h"
 #include "platform/shell.h"
 #include "platform/volumes.h"
+#include "registry/guard_notice.h"
+#include "registry/policy_guard.h"
+#include "registry/start_up_watchdog.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_shell.h"
 #include "ui/application.h"
+#include "ui/containers.h"
 #include "ui/device_change.h"
 #include "ui/form.h"
 #include "ui/image.h"
@@ -57,8 +64,8 @@ struct MainWindowServices {
 };
 
 // The main window: a borderless picture window with its own caption buttons, living in the
-// notification area when closed.
-class TFrmain {
+// notification area when closed. It is also where the registry guards tell and ask the user.
+class TFrmain : private registry::WatchdogUser {
  public:
   // logon_tasks: registers the user's logon task at start-up (none: the Run value alone).
   TFrmain(ui::Application& app, MainWindowServices services, ProgramState& state,
@@ -103,6 +110,13 @@ class TFrmain {
   // The tray menu's AutoRun switch and the protection-level slider.
   void MnDesableAutoRunDriveClick(ui::MenuItem& sender);
   void LevelSecureChange(ui::TrackBar& sender);
+  // The protection panel's check boxes: each guards its settings while ticked.
+  void ChckAntiDesableRegeditClick(ui::CheckBox& sender);
+  void ChCkAntiDesableTaskManagerClick(ui::CheckBox& sender);
+  void ChckAntiDeactiveFireWallClick(ui::CheckBox& sender);
+  void ChCkAntiDesableFOptClick(ui::CheckBox& sender);
+  // The balloon a guard showed was chosen: the window comes up on the registry page.
+  void TiconBalloonClick(tray::TTrayIcon& sender);
   // The drive panel on page 2: the drive list and the on-demand scan of the drive picked.
   void MnRefrechListDriveClick(ui::MenuItem& sender);
   void LstDriveSelectItem(ui::ListView& sender, int index, bool selected);
@@ -133,8 +147,20 @@ class TFrmain {
   void AttachThreatMenu(ui::ListView& list, bool selected, bool volume_list);
   ui::ListView& ThreatActionList();
   void ApplyThreatAction(actions::ThreatAction action);
-  void LoadAutoStartInventory();
+  // remember: the names listed become the start-up watchdog's known ones (a listing the user
+  // asked for, or the first); a listing after the watchdog's own change leaves them.
+  void LoadAutoStartInventory(bool remember = true);
   void RegisterAutostart();
+  // The registry guards (frmain_guards.cc).
+  void StartWatchdog();
+  registry::ProtectionLevel Level() const;
+  void GuardCheckBoxClick(ui::CheckBox& box, registry::PolicyGuardKind kind);
+  void ShowRegistryPage(registry::GuardNotice::Tab tab);
+  void OfferPutBack(const registry::GuardNotice& notice);
+  void Tell(const registry::GuardNotice& notice) override;
+  bool KeepNewProgram(const registry::RunValue& value) override;
+  void ListDenied(const registry::RunValue& value) override;
+  void RunKeysChanged() override;
 
   ui::Application& app_;
   MainWindowServices services_;
@@ -168,6 +194,12 @@ class TFrmain {
   // The registry page's protection-level panel.
   ui::TrackBar& LevelSecure;
   ui::Memo& MemDescription;
+  ui::CheckBox& ChckAntiDesableRegedit;
+  ui::CheckBox& ChCkAntiDesableTaskManager;
+  ui::CheckBox& ChckAntiDeactiveFireWall;
+  ui::CheckBox& ChCkAntiDesableFOpt;
+  ui::Pager& PGCtrl;
+  ui::PageControl& PageControl1;
   tray::TTrayIcon Ticon;
   // Page 2, the drive panel, and the threat-action menu of both threat lists.
   ui::ListView& LstDrive;
@@ -194,6 +226,10 @@ class TFrmain {
  private:
   VolumeStatusSlot volume_slot_;
   ThreatScanner scanner_;
+  registry::StartUpWatchdog watchdog_;
+  std::map<registry::PolicyGuardKind, std::unique_ptr<registry::PolicyGuard>> policy_guards_;
+  // What the balloon shown last is about, until it is chosen or another replaces it.
+  std::optional<registry::GuardNotice> balloon_notice_;
 };
 
 }  // namespace velmora::main

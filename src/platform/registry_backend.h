@@ -58,8 +58,21 @@ class RegistryKey {
   // Each true on success. WriteString stores the text and one terminating NUL.
   virtual bool WriteString(const std::string& name, const std::string& text) = 0;
   virtual bool WriteDword(const std::string& name, std::uint32_t value) = 0;
+  // Stores the type and data exactly as given (a kOther value cannot be written).
+  virtual bool WriteValue(const std::string& name, const RegistryValue& value) = 0;
   // False also when there was no such value.
   virtual bool DeleteValue(const std::string& name) = 0;
+};
+
+// A change notification on one open key. Its handle (an event the message loop can wait on)
+// is signalled at the next change of the key's values or subkeys, or of any key below it when
+// watched with its subtree; it stays signalled until Rearm, which asks for the next change.
+class RegistryWatch {
+ public:
+  virtual ~RegistryWatch() = default;
+  virtual void* handle() const = 0;
+  // False when the key can no longer be watched (it was deleted, say).
+  virtual bool Rearm() = 0;
 };
 
 class RegistryBackend {
@@ -75,6 +88,12 @@ class RegistryBackend {
   // The same in the given view rather than the running program's own.
   virtual std::unique_ptr<RegistryKey> OpenKeyInView(RootKey root, const std::string& path,
                                                      bool create, RegistryView view) = 0;
+
+  // Watches the key at path (in the given view, or the program's own), armed; null when it
+  // cannot be opened. With create, a missing key is created first.
+  virtual std::unique_ptr<RegistryWatch> WatchKey(RootKey root, const std::string& path,
+                                                  std::optional<RegistryView> view, bool create,
+                                                  bool subtree) = 0;
 
   // Whether the system is 64-bit Windows, where the two views differ.
   virtual bool Is64BitWindows() const = 0;

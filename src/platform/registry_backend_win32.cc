@@ -40,6 +40,59 @@ ValueType TypeOf(DWORD type) {
   }
 }
 
+std::optional<DWORD> NativeType(ValueType type) {
+  switch (type) {
+    case ValueType::kNone:
+      return REG_NONE;
+    case ValueType::kString:
+      return REG_SZ;
+    case ValueType::kExpandString:
+      return REG_EXPAND_SZ;
+    case ValueType::kDword:
+      return REG_DWORD;
+    case ValueType::kBinary:
+      return REG_BINARY;
+    case ValueType::kMultiString:
+      return REG_MULTI_SZ;
+    case ValueType::kQword:
+      return REG_QWORD;
+    case ValueType::kOther:
+      break;
+  }
+  return std::nullopt;
+}
+
+HKEY HiveOf(RootKey root) {
+  return root == RootKey::kLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+REGSAM ViewFlag(std::optional<RegistryView> view) {
+  if (!view) return 0;
+  return *view == RegistryView::k32Bit ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+}
+
+// An armed RegNotifyChangeKeyValue on a key of its own, signalling a manual-reset event. The
+// notification belongs to the thread that asked for it: the GUI thread, which outlives it.
+class Win32RegistryWatch : public RegistryWatch {
+ public:
+  Win32RegistryWatch(UniqueKey key, UniqueKernelHandle event, bool subtree)
+      : key_(std::move(key)), event_(std::move(event)), subtree_(subtree) {}
+
+  void* handle() const override { return event_.get(); }
+
+  bool Rearm() override {
+    ::ResetEvent(event_.get());
+    return ::RegNotifyChangeKeyValue(key_.get(), subtree_ ? TRUE : FALSE,
+                                     REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
+                                     event_.get(), TRUE) == ERROR_SUCCESS;
+  }
+
+ private:
+  UniqueKey key_;
+  UniqueKernelHandle event_;
+  bool subtree_;
+};
+
 // The registry API wants the path below the root: no leading backslash, and no trailing one
 // either, which not every registry implementation accepts. Empty means the root itself.
 std::string SubkeyPath(const std::string& path) {
@@ -89,6 +142,11 @@ class Win32RegistryKey : public RegistryKey {
   bool WriteDword(const std::string& name, std::uint32_t value) override {
     const DWORD data = value;
     return Write(name, REG_DWORD, &data, sizeof data);
+  }
+
+  bool WriteValue(const std::string& name, const RegistryValue& value) override {
+    const std::optional<DWORD> type = NativeType(value.type);
+    return type && Write(name, *type, value.data.data(), value.data.size());
   }
 
   bool DeleteValue(const std::string& name) override {
@@ -145,6 +203,25 @@ std::unique_ptr<RegistryKey> Win32RegistryBackend::OpenKeyInView(RootKey root,
                                                                  const std::string& path,
                                                                  bool create, RegistryView view) {
   return Open(root, path, create, view == RegistryView::k32Bit ? KEY_WOW64_32KEY : KEY_WOW64_64KEY);
+}
+
+std::unique_ptr<RegistryWatch> Win32RegistryBackend::WatchKey(RootKey root, const std::string& path,
+                                                              std::optional<RegistryView> view,
+                                                              bool create, bool subtree) {
+  const std::string subkey = SubkeyPath(path);
+  const REGSAM access = KEY_NOTIFY | KEY_QUERY_VALUE | ViewFlag(view);
+  HKEY opened = nullptr;
+  const LSTATUS status =
+      create ? ::RegCreateKeyExA(HiveOf(root), subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 access, nullptr, &opened, nullptr)
+             : ::RegOpenKeyExA(HiveOf(root), subkey.c_str(), 0, access, &opened);
+  UniqueKey key(opened);
+  if (status != ERROR_SUCCESS || !key) return nullptr;
+  UniqueKernelHandle event(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!event) return nullptr;
+  auto watch = std::make_unique<Win32RegistryWatch>(std::move(key), std::move(event), subtree);
+  if (!watch->Rearm()) return nullptr;
+  return watch;
 }
 
 bool Win32RegistryBackend::Is64BitWindows() const {

@@ -2,6 +2,7 @@
 #define VELMORA_PLATFORM_REGISTRY_BACKEND_WIN32_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/registry_backend.h"
@@ -14,6 +15,9 @@ class Win32RegistryBackend : public RegistryBackend {
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path, bool create) override;
   std::unique_ptr<RegistryKey> OpenKeyInView(RootKey root, const std::string& path, bool create,
                                              RegistryView view) override;
+  std::unique_ptr<RegistryWatch> WatchKey(RootKey root, const std::string& path,
+                                          std::optional<RegistryView> view, bool create,
+                                          bool subtree) override;
   bool Is64BitWindows() const override;
 
  private:

@@ -20,40 +20,43 @@ void OpenRunKey(Registry& registry, const RunKey& key, bool can_create) {
   registry.OpenKey(key.path, can_create);
 }
 
-void ListRunKey(platform::RegistryBackend& backend, const RunKey& key, ui::ListView& list) {
+// False when a value's data ended the listing; the entry being read keeps its name only.
+bool ListRunKey(platform::RegistryBackend& backend, const RunKey& key,
+                AutoStartInventory& inventory) {
   Registry registry(backend);
   OpenRunKey(registry, key, /*can_create=*/false);
   for (const std::string& name : registry.GetValueNames()) {
-    std::string command;
     try {
-      command = registry.ReadString(name);
-    } catch (const RegistryError&) {
-      list.AddItem({name, {}, -1, false});  // what was read so far stays listed
-      throw;
+      inventory.entries.push_back({name, registry.ReadString(name), key.text});
+    } catch (const RegistryError& error) {
+      inventory.entries.push_back({name, std::nullopt, key.text});
+      inventory.error = error.what();
+      return false;
     }
-    list.AddItem({name, {command, key.text}, -1, false});
   }
+  return true;
 }
 
-void ListActiveX(platform::RegistryBackend& backend, ui::TreeView& tree) {
+void ListActiveX(platform::RegistryBackend& backend, AutoStartInventory& inventory) {
   Registry registry(backend);
   registry.SetRootKey(RootKey::kLocalMachine);
   registry.OpenKey(kActiveSetupPath, /*can_create=*/true);
   const std::vector<std::string> components = registry.GetKeyNames();
   registry.CloseKey();
 
-  const int root = tree.AddNode(-1, kActiveXRootText, kActiveXRootImage);
-  bool any = false;
+  inventory.components_listed = true;
   for (const std::string& component : components) {
     registry.OpenKey(std::string(kActiveSetupPath) + "\\" + component, /*can_create=*/true);
     if (!registry.ValueExists("StubPath")) continue;
-    const std::string stub_path = registry.ReadString("StubPath");
-    if (stub_path.empty()) continue;
-    const int node = tree.AddNode(root, component, kComponentImage);
-    tree.AddNode(node, stub_path, kStubPathImage);
-    any = true;
+    std::string stub_path;
+    try {
+      stub_path = registry.ReadString("StubPath");
+    } catch (const RegistryError& error) {
+      inventory.error = error.what();
+      return;
+    }
+    if (!stub_path.empty()) inventory.components.push_back({component, stub_path});
   }
-  if (any) tree.Expand(root, /*recursive=*/true);
 }
 
 }  // namespace
@@ -73,10 +76,13 @@ std::vector<RunKey> RunKeys(const platform::RegistryBackend& backend) {
   return keys;
 }
 
-void LoadAutoStartInventory(platform::RegistryBackend& backend, ui::ListView& list,
-                            ui::TreeView& tree) {
-  for (const RunKey& key : RunKeys(backend)) ListRunKey(backend, key, list);
-  ListActiveX(backend, tree);
+AutoStartInventory LoadAutoStartInventory(platform::RegistryBackend& backend) {
+  AutoStartInventory inventory;
+  for (const RunKey& key : RunKeys(backend)) {
+    if (!ListRunKey(backend, key, inventory)) return inventory;
+  }
+  ListActiveX(backend, inventory);
+  return inventory;
 }
 
 void DeleteAutoStartValue(platform::RegistryBackend& backend, const std::string& name) {

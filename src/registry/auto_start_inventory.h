@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "platform/registry_backend.h"
-#include "ui/list_view.h"
-#include "ui/tree_view.h"
 
 namespace velmora::registry {
 
@@ -15,12 +13,6 @@ inline constexpr char kRunKeyPath[] = "\\Software\\Microsoft\\Windows\\CurrentVe
 inline constexpr char kMachineRunKeyPath[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr char kActiveSetupPath[] =
     "\\SOFTWARE\\Microsoft\\Active Setup\\Installed Components";
-
-// The ActiveX tree's node texts and pictures (indices into its image list).
-inline constexpr char kActiveXRootText[] = "Activex Installed on this computer";
-inline constexpr int kActiveXRootImage = 4;
-inline constexpr int kComponentImage = 2;
-inline constexpr int kStubPathImage = 3;
 
 // One Run key as the start-up list shows it.
 struct RunKey {
@@ -37,11 +29,35 @@ struct RunKey {
 // start from the 32-bit one: both are listed, the 64-bit view first, whichever build runs.
 std::vector<RunKey> RunKeys(const platform::RegistryBackend& backend);
 
-// Appends one start-up entry per Run value and the ActiveX tree of the Active Setup components
-// with a start-up command; clears neither. A value that is neither empty nor text ends the
-// listing with a RegistryError; the entry being read keeps its caption only.
-void LoadAutoStartInventory(platform::RegistryBackend& backend, ui::ListView& list,
-                            ui::TreeView& tree);
+// One value of a Run key.
+struct StartUpEntry {
+  std::string name;
+  // The value's data read as text; none for the entry whose reading ended the listing.
+  std::optional<std::string> command;
+  // The "System Key" text of the key it was listed from.
+  std::string key_text;
+};
+
+// An Active Setup component with a start-up command.
+struct ActiveXComponent {
+  std::string name;
+  std::string stub_path;
+};
+
+// What Windows starts automatically, in listing order, as far as the listing got.
+struct AutoStartInventory {
+  std::vector<StartUpEntry> entries;
+  // False when the listing ended before it reached the Active Setup components.
+  bool components_listed = false;
+  std::vector<ActiveXComponent> components;
+  // The registry error that ended the listing ("Invalid data type for '<name>'"), if any;
+  // everything above is what was listed until then.
+  std::optional<std::string> error;
+};
+
+// Lists one entry per Run value, then the Active Setup components with a start-up command.
+// A value that is neither empty nor text ends the listing there, with its error.
+AutoStartInventory LoadAutoStartInventory(platform::RegistryBackend& backend);
 
 // Deletes the value `name` from every Run key that is listed, whichever it was listed from.
 // Failures are silent: a new listing shows what is left.

@@ -164,6 +164,11 @@ bool TTrayIcon::ModifyIcon(NotifyParts parts) {
   return shell_.NotifyIcon(NotifyCommand::kModify, icon_data_);
 }
 
+bool TTrayIcon::ShowBalloon(const std::string& title, const std::string& text) {
+  if (!active_) return false;
+  return shell_.ShowBalloon(icon_data_, title, text);
+}
+
 bool TTrayIcon::DeleteIcon() { return shell_.NotifyIcon(NotifyCommand::kDelete, icon_data_); }
 
 void TTrayIcon::TrayWndProc(TrayMessage& message) {
@@ -182,6 +187,9 @@ void TTrayIcon::TrayWndProc(TrayMessage& message) {
         break;
       case kMouseRightButtonUp:
         DoRightClick();
+        break;
+      case kBalloonUserClick:
+        if (OnBalloonClick) OnBalloonClick(*this);
         break;
       default:
         break;

@@ -94,6 +94,11 @@ class TTrayIcon : public TrayWindowClient {
   NotifyEvent OnClick;
   NotifyEvent OnDblClick;
   MouseEvent OnRightClick;
+  // The user clicked the balloon shown last.
+  NotifyEvent OnBalloonClick;
+
+  // A balloon over the icon; false (and nothing shown) while the icon is not in the tray.
+  bool ShowBalloon(const std::string& title, const std::string& text);
 
   // A component the tray refers to is going away.
   void Notification(const ui::Component* component, ComponentOperation operation);

@@ -28,6 +28,9 @@ inline constexpr std::uint32_t kNifMessage = 1;
 inline constexpr std::uint32_t kNifIcon = 2;
 inline constexpr std::uint32_t kNifTip = 4;
 
+// What the shell sends in the callback's lParam when the user clicks a balloon of the icon.
+inline constexpr std::uint32_t kBalloonUserClick = 0x0400 + 5;
+
 // The fields of the shell's first, ANSI notify-icon record; the platform side adds its size.
 struct NotifyIconRecord {
   WindowHandle window = 0;
@@ -71,6 +74,10 @@ class TrayShell {
   virtual std::intptr_t DefaultWindowProc(WindowHandle window, std::uint32_t msg,
                                           std::uintptr_t wparam, std::intptr_t lparam) = 0;
   virtual bool NotifyIcon(NotifyCommand command, const NotifyIconRecord& record) = 0;
+  // Shows a balloon over the icon the record names. Only this call uses the shell's longer
+  // record, the one with balloon fields; the icon's own calls keep the first record.
+  virtual bool ShowBalloon(const NotifyIconRecord& record, const std::string& title,
+                           const std::string& text) = 0;
   virtual bool PostMessage(WindowHandle window, std::uint32_t msg, std::uintptr_t wparam,
                            std::intptr_t lparam) = 0;
   virtual ui::Point CursorPosition() = 0;

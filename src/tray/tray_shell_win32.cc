@@ -16,6 +16,10 @@ namespace {
 
 constexpr char kUtilityWindowClass[] = "TTrayIconWindow";
 constexpr UINT_PTR kAnimateTimerId = 1;
+// How long a balloon asks to stay; the shell keeps it within its own bounds.
+constexpr UINT kBalloonTimeoutMs = 15000;
+
+static_assert(kBalloonUserClick == NIN_BALLOONUSERCLICK, "balloon click code");
 
 #if defined(__i386__)
 // The record the shell of every Windows version understands; its 32-bit layout is 88 bytes.
@@ -100,6 +104,21 @@ bool Win32TrayShell::NotifyIcon(NotifyCommand command, const NotifyIconRecord& r
   static_assert(sizeof data.szTip >= sizeof record.tip, "tip field too small");
   std::memcpy(data.szTip, record.tip, sizeof record.tip);
   return ::Shell_NotifyIconA(static_cast<DWORD>(command), &data) != FALSE;
+}
+
+bool Win32TrayShell::ShowBalloon(const NotifyIconRecord& record, const std::string& title,
+                                 const std::string& text) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  data.hWnd = ToWindow(record.window);
+  data.uID = record.id;
+  data.uFlags = NIF_INFO;
+  // Cut to the fields, each keeping its terminating NUL.
+  std::strncpy(data.szInfo, text.c_str(), sizeof data.szInfo - 1);
+  std::strncpy(data.szInfoTitle, title.c_str(), sizeof data.szInfoTitle - 1);
+  data.uTimeout = kBalloonTimeoutMs;
+  data.dwInfoFlags = NIIF_WARNING;
+  return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
 bool Win32TrayShell::PostMessage(WindowHandle window, std::uint32_t msg, std::uintptr_t wparam,

@@ -25,6 +25,8 @@ class Win32TrayShell : public TrayShell, public ui::win32::MessageTarget {
   std::intptr_t DefaultWindowProc(WindowHandle window, std::uint32_t msg, std::uintptr_t wparam,
                                   std::intptr_t lparam) override;
   bool NotifyIcon(NotifyCommand command, const NotifyIconRecord& record) override;
+  bool ShowBalloon(const NotifyIconRecord& record, const std::string& title,
+                   const std::string& text) override;
   bool PostMessage(WindowHandle window, std::uint32_t msg, std::uintptr_t wparam,
                    std::intptr_t lparam) override;
   ui::Point CursorPosition() override;

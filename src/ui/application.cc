@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include <utility>
+
 namespace velmora::ui {
 
 void Application::CreateForm(Form& form) {
@@ -23,6 +25,31 @@ void Application::Terminate() {
 void Application::Minimize() {
   backend_.MinimizeApplication();
   if (on_minimize) on_minimize(this);
+}
+
+void Application::Watch(WaitHandle handle, std::function<void()> on_signaled) {
+  if (handle == nullptr) return;
+  watches_[handle] = std::move(on_signaled);
+  PassWatchesToBackend();
+}
+
+void Application::StopWatching(WaitHandle handle) {
+  if (watches_.erase(handle) != 0) PassWatchesToBackend();
+}
+
+void Application::PassWatchesToBackend() {
+  std::vector<WaitHandle> handles;
+  for (const auto& watch : watches_) handles.push_back(watch.first);
+  backend_.SetWaitHandles(std::move(handles),
+                          [this](WaitHandle handle) { HandleSignaled(handle); });
+}
+
+void Application::HandleSignaled(WaitHandle handle) {
+  const auto found = watches_.find(handle);
+  if (found == watches_.end()) return;
+  // A copy: the callback may stop this very watch.
+  const std::function<void()> on_signaled = found->second;
+  Guard(on_signaled);
 }
 
 void Application::CloseForm(Form& form) {

@@ -3,6 +3,8 @@
 
 #include <exception>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "ui/backend.h"
@@ -36,6 +38,12 @@ class Application {
   void Minimize();
   MinimizeEvent on_minimize;
 
+  // Runs `on_signaled` from the message loop, between messages, each time `handle` is
+  // signalled, until StopWatching; it runs inside Guard. The handle must stay valid meanwhile,
+  // and the callback must reset what it waits on, or it runs again at once.
+  void Watch(WaitHandle handle, std::function<void()> on_signaled);
+  void StopWatching(WaitHandle handle);
+
   // Whether Run shows the main form; cleared when the application starts hidden in the tray.
   bool show_main_form() const { return show_main_form_; }
   void SetShowMainForm(bool show) { show_main_form_ = show; }
@@ -67,6 +75,13 @@ class Application {
   // second); cheap enough to ask for every entry.
   bool KeepAliveDue() const { return busy() && backend_.KeepAliveDue(); }
   void KeepAlive() { backend_.KeepAlive(); }
+  // Messages of the program's own: told, or asked with a Yes or No answer.
+  void ShowMessage(const std::string& title, const std::string& text) {
+    backend_.ShowMessage(title, text);
+  }
+  bool Ask(const std::string& title, const std::string& text, bool yes_by_default) {
+    return backend_.Ask(title, text, yes_by_default);
+  }
 
   // Runs an event handler and shows any error it throws; the caller then carries on.
   template <typename F>
@@ -86,6 +101,10 @@ class Application {
   bool terminated_ = false;
   bool show_main_form_ = true;
   int busy_depth_ = 0;
+  std::map<WaitHandle, std::function<void()>> watches_;
+
+  void HandleSignaled(WaitHandle handle);
+  void PassWatchesToBackend();
 };
 
 }  // namespace velmora::ui

@@ -14,13 +14,20 @@ class CheckBox : public Control {
   CheckBox(std::string name, Control* parent)
       : Control(ComponentKind::kCheckBox, std::move(name), parent) {}
 
+  using Event = std::function<void(CheckBox& sender)>;
+
   bool checked() const { return checked_; }
   void SetChecked(bool checked) {
     checked_ = checked;
     Changed(Aspect::kChecked);
   }
-  // The user clicked it; called by the backend or by a test.
-  void UserToggle() { checked_ = !checked_; }
+  // The user clicked it; called by the backend or by a test. Raises on_click after the tick
+  // changed.
+  void UserToggle() {
+    checked_ = !checked_;
+    if (on_click) on_click(*this);
+  }
+  Event on_click;
 
  private:
   bool checked_ = false;

@@ -110,11 +110,17 @@ class FakeRegistryBackend::Key : public platform::RegistryKey {
     return Write(name, DwordData(value));
   }
 
+  bool WriteValue(const std::string& name, const RegistryValue& value) override {
+    if (value.type == ValueType::kOther) return false;
+    return Write(name, value);
+  }
+
   bool DeleteValue(const std::string& name) override {
     if (ReadOnly()) return false;
     const auto found = FindValue(node_.values, name);
     if (found == node_.values.end()) return false;
     node_.values.erase(found);
+    registry_.Changed(&node_);
     return true;
   }
 
@@ -129,12 +135,52 @@ class FakeRegistryBackend::Key : public platform::RegistryKey {
     } else {
       node_.values.emplace_back(name, std::move(value));
     }
+    registry_.Changed(&node_);
     return true;
   }
 
   FakeRegistryBackend& registry_;
   Node& node_;
   std::string canonical_;
+};
+
+class FakeRegistryBackend::Watch : public platform::RegistryWatch {
+ public:
+  Watch(FakeRegistryBackend& registry, const Node& node, bool subtree, void* handle)
+      : registry_(registry), node_(node), subtree_(subtree), handle_(handle) {
+    registry_.watches_.push_back(this);
+  }
+  ~Watch() override {
+    auto& watches = registry_.watches_;
+    watches.erase(std::find(watches.begin(), watches.end(), this));
+  }
+
+  void* handle() const override { return handle_; }
+  bool Rearm() override {
+    signaled_ = false;
+    armed_ = true;
+    return true;
+  }
+
+  void Changed(const Node* node) {
+    if (!armed_) return;
+    for (const Node* at = node; at != nullptr; at = subtree_ ? at->parent : nullptr) {
+      if (at == &node_) {
+        armed_ = false;
+        signaled_ = true;
+        return;
+      }
+    }
+  }
+  bool signaled() const { return signaled_; }
+
+ private:
+  FakeRegistryBackend& registry_;
+  const Node& node_;
+  bool subtree_;
+  void* handle_;
+  bool armed_ = true;
+  bool signaled_ = false;
 };
 
 FakeRegistryBackend::FakeRegistryBackend() = default;
@@ -155,6 +201,31 @@ std::unique_ptr<platform::RegistryKey> FakeRegistryBackend::OpenKeyInView(RootKe
                                                                           RegistryView view) {
   open_calls_.push_back(OpenCall{root, path, create, view});
   return Open(root, StoredPath(root, path, view), create);
+}
+
+std::unique_ptr<platform::RegistryWatch> FakeRegistryBackend::WatchKey(
+    RootKey root, const std::string& path, std::optional<RegistryView> view, bool create,
+    bool subtree) {
+  const RegistryView own =
+      system_ == System::k32BitProgramOn64BitWindows ? RegistryView::k32Bit : RegistryView::k64Bit;
+  const std::string stored = StoredPath(root, path, view.value_or(own));
+  if (unopenable_.count(Canonical(root, stored)) != 0) return nullptr;
+  const Node* node = Find(root, stored, create);
+  if (node == nullptr) return nullptr;
+  return std::make_unique<Watch>(*this, *node, subtree,
+                                 reinterpret_cast<void*>(next_watch_handle_++));
+}
+
+std::vector<void*> FakeRegistryBackend::SignaledWatches() const {
+  std::vector<void*> handles;
+  for (const Watch* watch : watches_) {
+    if (watch->signaled()) handles.push_back(watch->handle());
+  }
+  return handles;
+}
+
+void FakeRegistryBackend::Changed(const Node* node) {
+  for (Watch* watch : watches_) watch->Changed(node);
 }
 
 std::string FakeRegistryBackend::StoredPath(RootKey root, const std::string& path,
@@ -187,13 +258,15 @@ void FakeRegistryBackend::CreateKey(RootKey root, const std::string& path) {
 
 void FakeRegistryBackend::SetValue(RootKey root, const std::string& path, const std::string& name,
                                    RegistryValue value) {
-  auto& values = Find(root, path, /*create=*/true)->values;
+  Node* node = Find(root, path, /*create=*/true);
+  auto& values = node->values;
   const auto found = FindValue(values, name);
   if (found != values.end()) {
     found->second = std::move(value);
   } else {
     values.emplace_back(name, std::move(value));
   }
+  Changed(node);
 }
 
 void FakeRegistryBackend::SetString(RootKey root, const std::string& path, const std::string& name,
@@ -211,7 +284,10 @@ void FakeRegistryBackend::RemoveValue(RootKey root, const std::string& path,
   Node* node = Find(root, path, /*create=*/false);
   if (node == nullptr) return;
   const auto found = FindValue(node->values, name);
-  if (found != node->values.end()) node->values.erase(found);
+  if (found != node->values.end()) {
+    node->values.erase(found);
+    Changed(node);
+  }
 }
 
 bool FakeRegistryBackend::KeyExists(RootKey root, const std::string& path) const {
@@ -282,6 +358,8 @@ FakeRegistryBackend::Node* FakeRegistryBackend::Find(RootKey root, const std::st
       if (!create) return nullptr;
       child = node->subkeys.emplace_back(std::make_unique<Node>()).get();
       child->name = segment;
+      child->parent = node;
+      Changed(node);
     }
     node = child;
   }

@@ -48,7 +48,15 @@ class FakeRegistryBackend : public platform::RegistryBackend {
                                                  bool create) override;
   std::unique_ptr<platform::RegistryKey> OpenKeyInView(RootKey root, const std::string& path,
                                                        bool create, RegistryView view) override;
+  std::unique_ptr<platform::RegistryWatch> WatchKey(RootKey root, const std::string& path,
+                                                    std::optional<RegistryView> view, bool create,
+                                                    bool subtree) override;
   bool Is64BitWindows() const override { return system_ != System::k32BitWindows; }
+
+  // The handles of live watches that a change has signalled and that were not re-armed since,
+  // as the message loop would find them; and how many watches are alive.
+  std::vector<void*> SignaledWatches() const;
+  int watch_count() const { return static_cast<int>(watches_.size()); }
 
   void SetSystem(System system) { system_ = system; }
 
@@ -91,7 +99,9 @@ class FakeRegistryBackend : public platform::RegistryBackend {
 
  private:
   class Key;
+  class Watch;
   struct Node {
+    Node* parent = nullptr;
     std::string name;
     std::vector<std::pair<std::string, RegistryValue>> values;
     std::vector<std::unique_ptr<Node>> subkeys;
@@ -100,6 +110,9 @@ class FakeRegistryBackend : public platform::RegistryBackend {
   std::unique_ptr<platform::RegistryKey> Open(RootKey root, const std::string& path, bool create);
   // Where a path of the given view is stored.
   std::string StoredPath(RootKey root, const std::string& path, RegistryView view) const;
+  // A value or subkey of `node` changed: the watches on it, or above it with their subtree,
+  // that are armed are signalled.
+  void Changed(const Node* node);
   void ListedNames() const {
     if (after_listing_) after_listing_();
   }
@@ -117,6 +130,8 @@ class FakeRegistryBackend : public platform::RegistryBackend {
   int open_key_count_ = 0;
   System system_ = System::k32BitWindows;
   std::function<void()> after_listing_;
+  std::vector<Watch*> watches_;
+  std::uintptr_t next_watch_handle_ = 0x7000;
 };
 
 }  // namespace velmora::fakes

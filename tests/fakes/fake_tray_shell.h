@@ -60,6 +60,17 @@ class FakeTrayShell : public tray::TrayShell {
     Log(std::string("notify:") + kNames[static_cast<int>(command)]);
     return notify_result;
   }
+  struct Balloon {
+    tray::NotifyIconRecord record;
+    std::string title;
+    std::string text;
+  };
+  bool ShowBalloon(const tray::NotifyIconRecord& record, const std::string& title,
+                   const std::string& text) override {
+    balloons.push_back({record, title, text});
+    Log("balloon");
+    return notify_result;
+  }
   bool PostMessage(tray::WindowHandle window, std::uint32_t msg, std::uintptr_t /*wparam*/,
                    std::intptr_t /*lparam*/) override {
     posted.push_back({window, msg});
@@ -113,6 +124,7 @@ class FakeTrayShell : public tray::TrayShell {
 
   std::vector<std::string> log;
   std::vector<NotifyCall> notify_calls;
+  std::vector<Balloon> balloons;
   std::deque<Posted> posted;
   // The (window, message) pairs let through from processes with fewer rights.
   std::set<std::pair<tray::WindowHandle, std::uint32_t>> allowed_from_shell;

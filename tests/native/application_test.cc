@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ui/headless_backend.h"
 
@@ -111,6 +113,35 @@ TEST_F(ApplicationTest, MinimizeMinimizesThenRaisesTheEventWithTheApplicationAsS
   app_.Minimize();
   EXPECT_EQ(sender, &app_);
   EXPECT_EQ(count_at_event, 1);
+}
+
+// The loop's waits: a watched handle runs its callback when signalled, inside Guard, until
+// the watch stops; a callback may stop its own watch.
+TEST_F(ApplicationTest, WatchedHandlesRunTheirCallbackUntilTheWatchStops) {
+  int a = 0;
+  int b = 0;
+  void* const first = reinterpret_cast<void*>(0x10);
+  void* const second = reinterpret_cast<void*>(0x20);
+  app_.Watch(first, [&] {
+    ++a;
+    throw std::runtime_error("Failed to set data for 'W'");
+  });
+  app_.Watch(second, [&] {
+    ++b;
+    app_.StopWatching(second);
+  });
+  app_.Watch(nullptr, [] { FAIL() << "no handle is never waited on"; });
+  EXPECT_EQ(backend_.wait_handles(), (std::vector<WaitHandle>{first, second}));
+
+  EXPECT_TRUE(backend_.Signal(first));
+  EXPECT_TRUE(backend_.Signal(second));
+  EXPECT_FALSE(backend_.Signal(second));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(backend_.shown_errors(), std::vector<std::string>{"Failed to set data for 'W'"});
+  EXPECT_EQ(backend_.wait_handles(), std::vector<WaitHandle>{first});
+  app_.StopWatching(first);
+  EXPECT_TRUE(backend_.wait_handles().empty());
 }
 
 TEST_F(ApplicationTest, TerminatedBeforeRunNeverShowsOrLoops) {

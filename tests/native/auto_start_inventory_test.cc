@@ -22,31 +22,40 @@ using testing::kMachineText;
 using testing::kUser;
 using testing::kUserText;
 using testing::kWowText;
-using testing::Lines;
-using testing::LinesOf;
 using testing::Rows;
-using testing::RowsOf;
 
 // Where the 32-bit view of the machine's Run key is stored on 64-bit Windows.
 constexpr char kWowRunKey[] = "\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr char kRoot[] = "Activex Installed on this computer [4]";
 
 RegistryValue Raw(ValueType type, std::vector<std::uint8_t> data) { return {type, data}; }
 
-// Loads and returns the error text; empty when none was raised.
-std::string LoadError(FakeRegistryBackend& registry, ui::ListView& list, ui::TreeView& tree) {
-  try {
-    LoadAutoStartInventory(registry, list, tree);
-  } catch (const RegistryError& error) {
-    return error.what();
+// Each entry as its name, then its command and key text when it has a command.
+Rows RowsOf(const AutoStartInventory& inventory) {
+  Rows rows;
+  for (const StartUpEntry& entry : inventory.entries) {
+    rows.push_back(entry.command
+                       ? std::vector<std::string>{entry.name, *entry.command, entry.key_text}
+                       : std::vector<std::string>{entry.name});
   }
-  return {};
+  return rows;
+}
+
+// Each component as its name and start-up command.
+Rows ComponentsOf(const AutoStartInventory& inventory) {
+  Rows rows;
+  for (const ActiveXComponent& component : inventory.components) {
+    rows.push_back({component.name, component.stub_path});
+  }
+  return rows;
 }
 
 class InventoryTest : public ::testing::Test {
  protected:
-  void Load() { LoadAutoStartInventory(registry_, list_, tree_); }
-  std::string LoadError() { return registry::LoadError(registry_, list_, tree_); }
+  void Load() { inventory_ = LoadAutoStartInventory(registry_); }
+  std::string LoadError() {
+    Load();
+    return inventory_.error.value_or("");
+  }
 
   void SetStubPath(const std::string& component, const RegistryValue& value) {
     registry_.SetValue(kMachine, std::string(kActiveSetupPath) + "\\" + component, "StubPath",
@@ -58,8 +67,7 @@ class InventoryTest : public ::testing::Test {
   }
 
   FakeRegistryBackend registry_;
-  ui::ListView list_{"LstPrgsStart", nullptr};
-  ui::TreeView tree_{"TreeActiveX", nullptr};
+  AutoStartInventory inventory_;
 };
 
 TEST_F(InventoryTest, ListsBothRunKeysInOrderThenTheComponentsWithAStartCommand) {
@@ -71,37 +79,32 @@ TEST_F(InventoryTest, ListsBothRunKeysInOrderThenTheComponentsWithAStartCommand)
   registry_.CreateKey(kMachine, std::string(kActiveSetupPath) + "\\{NoStub}");
   SetStubPath("{Empty}", "");
   SetStubPath("{A}", "rundll32 a.dll");
-  list_.AddItem({"kept"});
 
   Load();
 
-  EXPECT_EQ(RowsOf(list_), (Rows{{"kept"},
-                                 {"Zeta", "z.exe /quiet", kUserText},
-                                 {"", "default.exe", kUserText},
-                                 {"Both", "user.exe", kUserText},
-                                 {"Both", "machine.exe", kMachineText}}));
-  for (int i = 1; i < list_.item_count(); ++i) EXPECT_FALSE(list_.item(i).checked) << i;
-  EXPECT_EQ(LinesOf(tree_), (Lines{std::string(kRoot) + "+", "  {B} [2]+", "    b.exe [3]",
-                                   "  {A} [2]+", "    rundll32 a.dll [3]"}));
-
-  // Appending: a second listing adds a second copy of everything, a second root included.
-  Load();
-  EXPECT_EQ(list_.item_count(), 9);
-  EXPECT_EQ(tree_.Children(-1).size(), 2u);
+  EXPECT_EQ(RowsOf(inventory_), (Rows{{"Zeta", "z.exe /quiet", kUserText},
+                                      {"", "default.exe", kUserText},
+                                      {"Both", "user.exe", kUserText},
+                                      {"Both", "machine.exe", kMachineText}}));
+  EXPECT_TRUE(inventory_.components_listed);
+  EXPECT_EQ(ComponentsOf(inventory_), (Rows{{"{B}", "b.exe"}, {"{A}", "rundll32 a.dll"}}));
+  EXPECT_EQ(inventory_.error, std::nullopt);
 }
 
-TEST_F(InventoryTest, WithoutAnyStartCommandTheRootStaysAloneAndCollapsed) {
+TEST_F(InventoryTest, ComponentsWithoutAStartCommandAreLeftOut) {
   registry_.CreateKey(kMachine, std::string(kActiveSetupPath) + "\\{NoStub}");
   SetStubPath("{Empty}", "");
   SetStubPath("{EmptyBinary}", Raw(ValueType::kBinary, {}));
   Load();
-  EXPECT_EQ(LinesOf(tree_), Lines{kRoot});
+  EXPECT_TRUE(inventory_.components_listed);
+  EXPECT_TRUE(inventory_.components.empty());
 }
 
 TEST_F(InventoryTest, MissingKeysListNothingAndOnlyTheActiveSetupKeyIsCreated) {
   EXPECT_EQ(LoadError(), "");
-  EXPECT_TRUE(RowsOf(list_).empty());
-  EXPECT_EQ(LinesOf(tree_), Lines{kRoot});
+  EXPECT_TRUE(inventory_.entries.empty());
+  EXPECT_TRUE(inventory_.components_listed);
+  EXPECT_TRUE(inventory_.components.empty());
   EXPECT_FALSE(registry_.KeyExists(kUser, kRunKeyPath));
   EXPECT_FALSE(registry_.KeyExists(kMachine, kMachineRunKeyPath));
   EXPECT_TRUE(registry_.KeyExists(kMachine, kActiveSetupPath));
@@ -115,8 +118,8 @@ TEST_F(InventoryTest, AKeyThatCannotBeOpenedIsSkippedSilently) {
   SetStubPath("{A}", "a.exe");
   registry_.SetUnopenable(kMachine, std::string(kActiveSetupPath) + "\\{A}");
   EXPECT_EQ(LoadError(), "");
-  EXPECT_EQ(RowsOf(list_), (Rows{{"Shown", "s.exe", kMachineText}}));
-  EXPECT_EQ(LinesOf(tree_), Lines{kRoot});
+  EXPECT_EQ(RowsOf(inventory_), (Rows{{"Shown", "s.exe", kMachineText}}));
+  EXPECT_TRUE(inventory_.components.empty());
 }
 
 // Every kind of data a Run value or a start command can hold: text is read up to its first
@@ -152,20 +155,19 @@ TEST_F(InventoryTest, ValueTypesReadAsTextOrStopTheListingAtThatValue) {
       registry.SetString(kUser, kRunKeyPath, "After", "a.exe");
       registry.SetString(kMachine, kMachineRunKeyPath, "Machine", "m.exe");
       registry.SetString(kMachine, std::string(kActiveSetupPath) + "\\{C}", "StubPath", "c.exe");
-      ui::ListView list("LstPrgsStart", nullptr);
-      ui::TreeView tree("TreeActiveX", nullptr);
-      const std::string error = registry::LoadError(registry, list, tree);
+      const AutoStartInventory inventory = LoadAutoStartInventory(registry);
       if (c.text != nullptr) {
-        EXPECT_EQ(error, "");
-        EXPECT_EQ(RowsOf(list), (Rows{{"Before", "b.exe", kUserText},
-                                      {"Odd", c.text, kUserText},
-                                      {"After", "a.exe", kUserText},
-                                      {"Machine", "m.exe", kMachineText}}));
-        EXPECT_EQ(LinesOf(tree).size(), 3u);
+        EXPECT_EQ(inventory.error, std::nullopt);
+        EXPECT_EQ(RowsOf(inventory), (Rows{{"Before", "b.exe", kUserText},
+                                           {"Odd", c.text, kUserText},
+                                           {"After", "a.exe", kUserText},
+                                           {"Machine", "m.exe", kMachineText}}));
+        EXPECT_EQ(ComponentsOf(inventory), (Rows{{"{C}", "c.exe"}}));
       } else {
-        EXPECT_EQ(error, "Invalid data type for 'Odd'");
-        EXPECT_EQ(RowsOf(list), (Rows{{"Before", "b.exe", kUserText}, {"Odd"}}));
-        EXPECT_TRUE(tree.nodes().empty());
+        EXPECT_EQ(inventory.error, "Invalid data type for 'Odd'");
+        EXPECT_EQ(RowsOf(inventory), (Rows{{"Before", "b.exe", kUserText}, {"Odd"}}));
+        EXPECT_FALSE(inventory.components_listed);
+        EXPECT_TRUE(inventory.components.empty());
       }
       EXPECT_EQ(registry.open_key_count(), 0);
     }
@@ -175,19 +177,15 @@ TEST_F(InventoryTest, ValueTypesReadAsTextOrStopTheListingAtThatValue) {
       registry.SetString(kMachine, std::string(kActiveSetupPath) + "\\{1}", "StubPath", "1.exe");
       registry.SetValue(kMachine, std::string(kActiveSetupPath) + "\\{2}", "StubPath", c.value);
       registry.SetString(kMachine, std::string(kActiveSetupPath) + "\\{3}", "StubPath", "3.exe");
-      ui::ListView list("LstPrgsStart", nullptr);
-      ui::TreeView tree("TreeActiveX", nullptr);
-      const std::string error = registry::LoadError(registry, list, tree);
+      const AutoStartInventory inventory = LoadAutoStartInventory(registry);
       if (c.text == nullptr) {
-        EXPECT_EQ(error, "Invalid data type for 'StubPath'");
-        EXPECT_EQ(LinesOf(tree), (Lines{kRoot, "  {1} [2]", "    1.exe [3]"}));
+        EXPECT_EQ(inventory.error, "Invalid data type for 'StubPath'");
+        EXPECT_EQ(ComponentsOf(inventory), (Rows{{"{1}", "1.exe"}}));
       } else if (*c.text == '\0') {
-        EXPECT_EQ(LinesOf(tree), (Lines{std::string(kRoot) + "+", "  {1} [2]+", "    1.exe [3]",
-                                        "  {3} [2]+", "    3.exe [3]"}));
+        EXPECT_EQ(ComponentsOf(inventory), (Rows{{"{1}", "1.exe"}, {"{3}", "3.exe"}}));
       } else {
-        EXPECT_EQ(LinesOf(tree),
-                  (Lines{std::string(kRoot) + "+", "  {1} [2]+", "    1.exe [3]", "  {2} [2]+",
-                         "    " + std::string(c.text) + " [3]", "  {3} [2]+", "    3.exe [3]"}));
+        EXPECT_EQ(ComponentsOf(inventory),
+                  (Rows{{"{1}", "1.exe"}, {"{2}", c.text}, {"{3}", "3.exe"}}));
       }
       EXPECT_EQ(registry.open_key_count(), 0);
     }
@@ -203,8 +201,8 @@ TEST_F(InventoryTest, AValueGoneBetweenListingAndReadingIsEmpty) {
   });
   SetStubPath("{A}", "a.exe");
   EXPECT_EQ(LoadError(), "");
-  EXPECT_EQ(RowsOf(list_), (Rows{{"Gone", "", kUserText}, {"Stays", "s.exe", kUserText}}));
-  EXPECT_EQ(LinesOf(tree_), Lines{kRoot});
+  EXPECT_EQ(RowsOf(inventory_), (Rows{{"Gone", "", kUserText}, {"Stays", "s.exe", kUserText}}));
+  EXPECT_TRUE(inventory_.components.empty());
 }
 
 // On 64-bit Windows the machine's Run key has a 32-bit view too, and both builds list it
@@ -238,10 +236,7 @@ TEST(InventoryViewTest, EverySystemListsEachViewOfTheMachinesRunKeyOnce) {
     registry.SetString(kUser, kRunKeyPath, "User", "u.exe");
     registry.SetString(kMachine, kMachineRunKeyPath, "Native", "n.exe");
     registry.SetString(kMachine, kWowRunKey, "Wow", "w.exe");
-    ui::ListView list("LstPrgsStart", nullptr);
-    ui::TreeView tree("TreeActiveX", nullptr);
-    LoadAutoStartInventory(registry, list, tree);
-    EXPECT_EQ(RowsOf(list), c.rows);
+    EXPECT_EQ(RowsOf(LoadAutoStartInventory(registry)), c.rows);
   }
 }
 

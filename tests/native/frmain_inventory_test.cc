@@ -211,6 +211,18 @@ TEST_F(FrmainInventoryTest, AnErrorDuringRefreshIsShownAndLeavesWhatWasListedBef
   EXPECT_TRUE(frmain_->TreeActiveX.nodes().empty());
 }
 
+// A start command that is not text stops the tree where it is: the components before it
+// stay, and nothing is expanded.
+TEST_F(FrmainInventoryTest, AnErrorInTheComponentsLeavesTheTreeCollapsedAsFarAsItGot) {
+  registry_.SetString(kMachine, std::string(kActiveSetupPath) + "\\{1}", "StubPath", "1.exe");
+  registry_.SetDword(kMachine, std::string(kActiveSetupPath) + "\\{2}", "StubPath", 2);
+  registry_.SetString(kMachine, std::string(kActiveSetupPath) + "\\{3}", "StubPath", "3.exe");
+  Start();
+  EXPECT_EQ(backend_.shown_errors(), std::vector<std::string>{"Invalid data type for 'StubPath'"});
+  EXPECT_EQ(LinesOf(frmain_->TreeActiveX),
+            (Lines{"Activex Installed on this computer [4]", "  {1} [2]", "    1.exe [3]"}));
+}
+
 TEST_F(FrmainInventoryTest, DeniedSelectedSoftwareListsEachTickedCaptionEveryTime) {
   registry_.SetString(kUser, kRunKeyPath, "One", "1.exe");
   registry_.SetString(kUser, kRunKeyPath, "Two", "2.exe");

@@ -56,10 +56,12 @@ TEST_F(FrmainProtectionLevelTest, TheLowLevelTextEndsInTwoBlanks) {
   EXPECT_EQ(memo().front(), '\n');
 }
 
-TEST_F(FrmainProtectionLevelTest, CheckBoxesOnlyTick) {
+// A box guards only while ticked (frmain_guards_test.cc); ticking and clearing it leaves the
+// level and its description, and nothing of the guard stays behind.
+TEST_F(FrmainProtectionLevelTest, CheckBoxesLeaveTheLevelAndStopGuardingWhenCleared) {
   Start();
   slider().UserMove(1);
-  const std::size_t opens = registry_.open_calls().size();
+  const int watches = registry_.watch_count();
   for (const char* name : {"ChckAntiDesableRegedit", "ChCkAntiDesableTaskManager",
                            "ChckAntiDeactiveFireWall", "ChCkAntiDesableFOpt"}) {
     SCOPED_TRACE(name);
@@ -68,11 +70,12 @@ TEST_F(FrmainProtectionLevelTest, CheckBoxesOnlyTick) {
     EXPECT_TRUE(box.checked());
     box.UserToggle();
     EXPECT_FALSE(box.checked());
+    EXPECT_EQ(registry_.watch_count(), watches);
   }
   EXPECT_EQ(slider().position(), 1);
   EXPECT_EQ(memo(), kMedium);
-  EXPECT_EQ(registry_.open_calls().size(), opens);
   EXPECT_TRUE(backend_.shown_errors().empty());
+  EXPECT_TRUE(backend_.shown_messages().empty());
 }
 
 }  // namespace

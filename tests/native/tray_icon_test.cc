@@ -34,6 +34,31 @@ class TrayIconTest : public ::testing::Test {
   int owner_ = 0;
 };
 
+// A balloon needs the icon in the tray; it goes to the same icon and leaves the icon's own
+// record as it was, and its click is an event of its own.
+TEST_F(TrayIconTest, ABalloonShowsOnlyOverAShownIconAndItsClickIsReported) {
+  TTrayIcon icon(app_, &owner_, shell_);
+  EXPECT_FALSE(icon.ShowBalloon("Title", "Text"));
+  EXPECT_TRUE(shell_.balloons.empty());
+
+  icon.SetActive(true);
+  const NotifyIconRecord before = icon.IconData();
+  EXPECT_TRUE(icon.ShowBalloon("Title", "Text"));
+  ASSERT_EQ(shell_.balloons.size(), 1u);
+  EXPECT_EQ(shell_.balloons[0].record.window, FakeTrayShell::kUtilityWindow);
+  EXPECT_EQ(shell_.balloons[0].record.id, 0u);
+  EXPECT_EQ(shell_.balloons[0].title, "Title");
+  EXPECT_EQ(shell_.balloons[0].text, "Text");
+  EXPECT_EQ(icon.IconData().flags, before.flags);
+
+  int clicks = 0;
+  icon.OnBalloonClick = [&](TTrayIcon&) { ++clicks; };
+  TrayMessage message{shell_.Registered("WM_TOOLTRAYICON"), 0, kBalloonUserClick, 0};
+  icon.TrayWndProc(message);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(message.result, 0);
+}
+
 TEST_F(TrayIconTest, ActivatingShowsACopyOfTheApplicationIconThenResetsTheEmptyTip) {
   TTrayIcon icon(app_, &owner_, shell_);
   icon.SetAnimate(false);  // what loading the window's description writes first

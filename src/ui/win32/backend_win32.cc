@@ -226,12 +226,35 @@ void Win32Backend::Realize(Application& app, Form& form) {
   }
 }
 
+// Messages and the watched handles together: the wait wakes for either, a signalled handle is
+// served, and then every message that came meanwhile, so a handle signalled again and again
+// never starves the window.
 void Win32Backend::RunMessageLoop() {
-  MSG message;
-  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
+  for (;;) {
+    // A copy: serving a handle may change the set.
+    const std::vector<HANDLE> handles = wait_handles_;
+    const DWORD count =
+        static_cast<DWORD>(std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
+    const DWORD woke = ::MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT,
+                                                     MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_FAILED) {
+      ::WaitMessage();  // a handle went bad: serve messages until the set changes
+    } else if (woke < WAIT_OBJECT_0 + count && signaled_) {
+      signaled_(handles[woke - WAIT_OBJECT_0]);
+    }
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return;
+      ::TranslateMessage(&message);
+      ::DispatchMessageA(&message);
+    }
   }
+}
+
+void Win32Backend::SetWaitHandles(std::vector<WaitHandle> handles,
+                                  std::function<void(WaitHandle)> signaled) {
+  wait_handles_.assign(handles.begin(), handles.end());
+  signaled_ = std::move(signaled);
 }
 
 void Win32Backend::PostQuit() { ::PostQuitMessage(0); }
@@ -258,9 +281,24 @@ void Win32Backend::MinimizeApplication() {
   if (main_window_ != nullptr) ::ShowWindow(main_window_, SW_MINIMIZE);
 }
 
+HWND Win32Backend::MessageOwner() const {
+  return main_window_ != nullptr && ::IsWindowVisible(main_window_) ? main_window_ : nullptr;
+}
+
 void Win32Backend::ShowError(const std::string& text) {
-  HWND owner = main_window_ != nullptr && ::IsWindowVisible(main_window_) ? main_window_ : nullptr;
-  ::MessageBoxA(owner, text.c_str(), "Velmora", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  ::MessageBoxA(MessageOwner(), text.c_str(), "Velmora", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+// In front, also while the window is hidden in the tray: what the guards tell cannot wait.
+void Win32Backend::ShowMessage(const std::string& title, const std::string& text) {
+  ::MessageBoxA(MessageOwner(), text.c_str(), title.c_str(),
+                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+bool Win32Backend::Ask(const std::string& title, const std::string& text, bool yes_by_default) {
+  return ::MessageBoxA(MessageOwner(), text.c_str(), title.c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST |
+                           (yes_by_default ? MB_DEFBUTTON1 : MB_DEFBUTTON2)) == IDYES;
 }
 
 HWND WindowOf(const Form& form) {

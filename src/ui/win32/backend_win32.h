@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 #include "ui/backend.h"
 
 namespace velmora::ui {
@@ -14,19 +17,28 @@ class Win32Backend : public Backend {
 
   void Realize(Application& app, Form& form) override;
   void RunMessageLoop() override;
+  void SetWaitHandles(std::vector<WaitHandle> handles,
+                      std::function<void(WaitHandle)> signaled) override;
   void PostQuit() override;
   void MinimizeApplication() override;
   void ShowError(const std::string& text) override;
   bool KeepAliveDue() override;
   void KeepAlive() override;
+  void ShowMessage(const std::string& title, const std::string& text) override;
+  bool Ask(const std::string& title, const std::string& text, bool yes_by_default) override;
 
   // The main window, once the first form is realized.
   HWND main_window() const { return main_window_; }
 
  private:
   HINSTANCE instance_;
+  // The main window while it is shown, else none: a box then stands on its own.
+  HWND MessageOwner() const;
+
   HWND main_window_ = nullptr;
   ULONGLONG last_kept_alive_ = 0;
+  std::vector<HANDLE> wait_handles_;
+  std::function<void(WaitHandle)> signaled_;
 };
 
 // The top-level window of a realized form.
