@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "platform/file_attributes.h"
+#include "platform/regular_file.h"
 #include "scan_cli/progress_line.h"
 #include "scan_cli/report.h"
 #include "scan_cli/scan_options.h"
 #include "search/scan_engine.h"
+#include "search/shortcut_file.h"
 #include "search/threat_rules.h"
 #include "search/tree_walk.h"
 
@@ -156,6 +158,10 @@ int Scan(const ScanOptions& options, ScanEnvironment& environment) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadFileHeadFromDisk(const std::string& path) {
+  return platform::ReadRegularFileHead(path, search::kShortcutReadLimit);
+}
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

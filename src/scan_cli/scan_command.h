@@ -2,6 +2,7 @@
 #define VELMORA_SCAN_CLI_SCAN_COMMAND_H_
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ inline constexpr int kExitClean = 0;
 inline constexpr int kExitFound = 1;
 inline constexpr int kExitError = 2;
 
+// The head of a shortcut on disk, read only from a regular file (see
+// platform::ReadRegularFileHead): a pipe, device or link named like a shortcut is not one.
+std::optional<std::string> ReadFileHeadFromDisk(const std::string& path);
+
 // Seconds on the steady clock.
 double SteadySeconds();
 
@@ -28,7 +33,7 @@ struct ScanEnvironment {
   std::ostream& out;
   std::ostream& errors;
   bool errors_is_terminal = false;
-  search::ReadFileHead read_file_head = search::ReadFileHeadFromDisk;
+  search::ReadFileHead read_file_head = ReadFileHeadFromDisk;
   std::function<double()> now = SteadySeconds;
   // The guard's quarantine for --quarantine-list and --restore; none by default.
   QuarantineAccess quarantine;

@@ -31,8 +31,10 @@ struct ScanEngineOptions {
 // nothing between scans.
 class ScanEngine {
  public:
+  // `read_file_head` reads the shortcuts the layout check looks into; it is needed only when
+  // the options judge layouts.
   ScanEngine(platform::FileSystem& files, ScanEngineOptions options,
-             ReadFileHead read_file_head = ReadFileHeadFromDisk);
+             ReadFileHead read_file_head = nullptr);
   ScanEngine(const ScanEngine&) = delete;
   ScanEngine& operator=(const ScanEngine&) = delete;
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/file_attributes.h"
-#include "platform/regular_file.h"
 #include "search/shortcut_file.h"
 #include "search/threat_rules.h"
 #include "text/ascii_case.h"
@@ -116,10 +115,6 @@ std::optional<std::string> PayloadOnStick(const Shortcut& shortcut, const std::s
 }
 
 }  // namespace
-
-std::optional<std::string> ReadFileHeadFromDisk(const std::string& path) {
-  return platform::ReadRegularFileHead(path, kShortcutReadLimit);
-}
 
 LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& root,
                               const std::vector<DirectoryEntry>& entries,

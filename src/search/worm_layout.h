@@ -34,9 +34,6 @@ struct LayoutVerdict {
 
 // The first bytes of a file (up to a limit), or nothing when it cannot be read.
 using ReadFileHead = std::function<std::optional<std::string>(const std::string& path)>;
-// Reads only a regular file (see platform::ReadRegularFileHead): a pipe, device or link named
-// like a shortcut is not a shortcut.
-std::optional<std::string> ReadFileHeadFromDisk(const std::string& path);
 
 // Judges the entries of `directory` ("." and ".." left out, every word read) under the tree
 // that starts at `root`: shortcuts named like hidden folders beside them, a root whose only

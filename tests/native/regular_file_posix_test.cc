@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/regular_file.h"
-#include "search/worm_layout.h"
+#include "scan_cli/scan_command.h"
 #include "temp_tree_posix.h"
 
 namespace velmora::platform {
@@ -68,7 +68,7 @@ TEST(ReadRegularFileHead, APipeNamedLikeAShortcutIsNotWaitedFor) {
 
   std::promise<std::optional<std::string>> answer;
   std::future<std::optional<std::string>> read = answer.get_future();
-  std::thread reader([&] { answer.set_value(search::ReadFileHeadFromDisk(pipe)); });
+  std::thread reader([&] { answer.set_value(scan_cli::ReadFileHeadFromDisk(pipe)); });
   const bool answered = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
   if (!answered) {
     const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
