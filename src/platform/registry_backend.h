@@ -39,6 +39,15 @@ struct RegistryValue {
     return type == other.type && data == other.data;
   }
   bool operator!=(const RegistryValue& other) const { return !(*this == other); }
+
+  // A 32-bit number as the registry stores it: little-endian.
+  static RegistryValue Dword(std::uint32_t number) {
+    RegistryValue value{ValueType::kDword, {}};
+    for (int shift = 0; shift < 32; shift += 8) {
+      value.data.push_back(static_cast<std::uint8_t>(number >> shift));
+    }
+    return value;
+  }
 };
 
 // An open key, with full access. Destroying it closes it. Names and text are 8-bit ANSI; the

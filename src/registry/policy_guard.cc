@@ -20,14 +20,6 @@ constexpr char kFirewallPolicy[] =
 
 const RootKey kBothHives[] = {RootKey::kCurrentUser, RootKey::kLocalMachine};
 
-RegistryValue Dword(std::uint32_t number) {
-  RegistryValue value{ValueType::kDword, {}};
-  for (int shift = 0; shift < 32; shift += 8) {
-    value.data.push_back(static_cast<std::uint8_t>(number >> shift));
-  }
-  return value;
-}
-
 std::string HiveText(RootKey root) {
   return root == RootKey::kLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
 }
@@ -168,10 +160,10 @@ std::vector<GuardNotice> PolicyGuard::Enforce() {
         restored = now && key->DeleteValue(value.name);
         break;
       case Rule::kDwordOne:
-        restored = NumberOf(now) != 1u && key->WriteValue(value.name, Dword(1));
+        restored = NumberOf(now) != 1u && key->WriteValue(value.name, RegistryValue::Dword(1));
         break;
       case Rule::kNotZero:
-        restored = NumberOf(now) == 0u && key->WriteValue(value.name, Dword(1));
+        restored = NumberOf(now) == 0u && key->WriteValue(value.name, RegistryValue::Dword(1));
         break;
       case Rule::kAsWhenTicked:
         if (now == value.kept) break;

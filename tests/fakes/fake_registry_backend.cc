@@ -60,14 +60,6 @@ RegistryValue StringData(const std::string& text) {
   return value;
 }
 
-RegistryValue DwordData(std::uint32_t number) {
-  RegistryValue value{ValueType::kDword, {}};
-  for (int shift = 0; shift < 32; shift += 8) {
-    value.data.push_back(static_cast<std::uint8_t>(number >> shift));
-  }
-  return value;
-}
-
 }  // namespace
 
 class FakeRegistryBackend::Key : public platform::RegistryKey {
@@ -107,7 +99,7 @@ class FakeRegistryBackend::Key : public platform::RegistryKey {
   }
 
   bool WriteDword(const std::string& name, std::uint32_t value) override {
-    return Write(name, DwordData(value));
+    return Write(name, RegistryValue::Dword(value));
   }
 
   bool WriteValue(const std::string& name, const RegistryValue& value) override {
@@ -276,7 +268,7 @@ void FakeRegistryBackend::SetString(RootKey root, const std::string& path, const
 
 void FakeRegistryBackend::SetDword(RootKey root, const std::string& path, const std::string& name,
                                    std::uint32_t value) {
-  SetValue(root, path, name, DwordData(value));
+  SetValue(root, path, name, RegistryValue::Dword(value));
 }
 
 void FakeRegistryBackend::RemoveValue(RootKey root, const std::string& path,
