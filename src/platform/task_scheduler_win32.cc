@@ -14,19 +14,21 @@
 
 // The logon trigger's interface, which this SDK's header leaves out. COM interfaces have no
 // virtual destructor by design.
+// clang-format off
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 MIDL_INTERFACE("72DADE38-FAE4-4b3e-BAF4-5D009AF02B1C")
 ILogonTrigger : public ITrigger {
  public:
-  virtual HRESULT STDMETHODCALLTYPE get_Delay(BSTR * delay) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Delay(BSTR* delay) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Delay(BSTR delay) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_UserId(BSTR * user) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_UserId(BSTR* user) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_UserId(BSTR user) = 0;
 };
 #pragma GCC diagnostic pop
-__CRT_UUID_DECL(ILogonTrigger, 0x72dade38, 0xfae4, 0x4b3e, 0xba, 0xf4, 0x5d, 0x00, 0x9a, 0xf0, 0x2b,
-                0x1c)
+__CRT_UUID_DECL(ILogonTrigger,
+                0x72dade38, 0xfae4, 0x4b3e, 0xba, 0xf4, 0x5d, 0x00, 0x9a, 0xf0, 0x2b, 0x1c)
+// clang-format on
 
 namespace velmora::platform {
 namespace {
@@ -152,6 +154,42 @@ ComPtr<ITaskFolder> Folder(ITaskService& service, const std::string& path, bool 
   const VARIANT default_security = EmptyVariant();
   if (FAILED(root->CreateFolder(wide_path.get(), default_security, &folder))) return nullptr;
   return folder;
+}
+
+// The names of every task in the folder, hidden ones too. Where the scheduler cannot list a
+// folder (Wine's cannot), the names are those of the files it keeps the tasks in, below the
+// system folder's "Tasks", which is where Windows keeps them too.
+bool TaskNames(ITaskFolder& folder, const std::string& folder_path,
+               std::vector<std::wstring>& names) {
+  ComPtr<IRegisteredTaskCollection> tasks;
+  LONG count = 0;
+  HRESULT listed = folder.GetTasks(TASK_ENUM_HIDDEN, &tasks);
+  if (SUCCEEDED(listed)) listed = tasks->get_Count(&count);
+  if (listed == E_NOTIMPL) {
+    wchar_t system[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return false;
+    WIN32_FIND_DATAW entry;
+    const UniqueFindHandle search(::FindFirstFileW(
+        (std::wstring(system) + L"\\Tasks" + Wide(folder_path) + L"\\*").c_str(), &entry));
+    if (!search) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        names.push_back(entry.cFileName);
+    } while (::FindNextFileW(search.get(), &entry));
+    return true;
+  }
+  if (FAILED(listed)) return false;
+  for (LONG i = 1; i <= count; ++i) {
+    VARIANT index = EmptyVariant();
+    index.vt = VT_I4;
+    index.lVal = i;
+    ComPtr<IRegisteredTask> task;
+    Bstr name;
+    if (FAILED(tasks->get_Item(index, &task)) || FAILED(task->get_Name(name.out()))) return false;
+    names.push_back(name.text());
+  }
+  return true;
 }
 
 // Whether one of the triggers is a logon trigger for that account.
@@ -331,6 +369,26 @@ bool Win32TaskScheduler::Register(const LogonTask& task) {
   ComPtr<IRegisteredTask> registered;
   return SUCCEEDED(folder->RegisterTask(name.get(), xml.get(), TASK_CREATE_OR_UPDATE, account, none,
                                         TASK_LOGON_INTERACTIVE_TOKEN, none, &registered));
+}
+
+bool Win32TaskScheduler::RemoveFolder(const std::string& folder_path) {
+  const ComApartment com;
+  if (!com.usable()) return false;
+  const ComPtr<ITaskService> service = ConnectedService();
+  if (!service) return false;
+  const ComPtr<ITaskFolder> folder = Folder(*service.Get(), folder_path, false);
+  if (!folder) return true;
+  std::vector<std::wstring> names;
+  if (!TaskNames(*folder.Get(), folder_path, names)) return false;
+  for (const std::wstring& name : names) {
+    Bstr task_name(name);
+    if (FAILED(folder->DeleteTask(task_name.get(), 0))) return false;
+  }
+  ComPtr<ITaskFolder> root;
+  Bstr root_path(L"\\");
+  Bstr wide_path(Wide(folder_path));
+  return SUCCEEDED(service->GetFolder(root_path.get(), &root)) &&
+         SUCCEEDED(root->DeleteFolder(wide_path.get(), 0));
 }
 
 }  // namespace velmora::platform

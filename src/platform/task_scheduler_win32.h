@@ -14,6 +14,10 @@ class Win32TaskScheduler : public TaskScheduler {
   std::string CurrentUser() override;
   std::optional<LogonTask> Find(const std::string& folder, const std::string& name) override;
   bool Register(const LogonTask& task) override;
+
+  // Deletes every task in the folder, whoever's it is, then the folder itself. True when
+  // neither is left (also when there was none).
+  bool RemoveFolder(const std::string& folder);
 };
 
 }  // namespace velmora::platform

@@ -92,6 +92,26 @@ TEST(TaskSchedulerWin32Test, RegistersInANewFolderReadsBackAndReplaces) {
   EXPECT_FALSE(scheduler.Find(folder + "-none", task.name).has_value());
 }
 
+// What the uninstaller does: every user's task goes, then the folder; a second run finds
+// nothing to do.
+TEST(TaskSchedulerWin32Test, RemovesEveryTaskOfAFolderAndTheFolder) {
+  Win32TaskScheduler scheduler;
+  const std::string folder = ScratchTaskFolder();
+  std::vector<std::string> names;
+  for (const char* account : {"PC\\alice", "PC\\bob"}) {
+    LogonTask task = autostart::LogonTaskFor(account, "C:\\Velmora\\velmora.exe");
+    task.folder = folder;
+    task.user = scheduler.CurrentUser();  // only the current user's account resolves here
+    ASSERT_TRUE(scheduler.Register(task));
+    names.push_back(task.name);
+  }
+  ASSERT_TRUE(scheduler.Find(folder, names[1]).has_value());
+
+  EXPECT_TRUE(scheduler.RemoveFolder(folder));
+  for (const std::string& name : names) EXPECT_FALSE(scheduler.Find(folder, name).has_value());
+  EXPECT_TRUE(scheduler.RemoveFolder(folder));
+}
+
 TEST(FileSecurityWin32Test, ReadsOwnerAndEntriesAndNothingForAMissingPath) {
   TempTree tree;
   const std::string folder = tree.root().substr(0, tree.root().size() - 1);
