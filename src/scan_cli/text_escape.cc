@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace velmora::scan_cli {
 namespace {
@@ -104,6 +105,33 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The length of the escape at `text[i]` ("\xNN" or "\u{XXXX}" of 4 to 6 digits naming a
+// Unicode scalar value), with what it stands for appended to `out` when given; 0 if none.
+std::size_t EscapeAt(std::string_view text, std::size_t i, std::string* out) {
+  if (i + 3 < text.size() && text[i] == '\\' && text[i + 1] == 'x') {
+    const int high = HexDigit(text[i + 2]);
+    const int low = HexDigit(text[i + 3]);
+    if (high < 0 || low < 0) return 0;
+    if (out != nullptr) *out += static_cast<char>(high * 16 + low);
+    return 4;
+  }
+  if (i + 2 >= text.size() || text[i] != '\\' || text[i + 1] != 'u' || text[i + 2] != '{') {
+    return 0;
+  }
+  std::uint32_t code_point = 0;
+  std::size_t k = i + 3;
+  for (; k < text.size() && k < i + 10 && HexDigit(text[k]) >= 0; ++k) {
+    code_point = code_point * 16 + static_cast<std::uint32_t>(HexDigit(text[k]));
+  }
+  const std::size_t digits = k - (i + 3);
+  if (digits < 4 || digits > 6 || k >= text.size() || text[k] != '}' || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return 0;
+  }
+  if (out != nullptr) AppendUtf8(*out, code_point);
+  return k + 1 - i;
+}
+
 }  // namespace
 
 bool IsInvisibleOrBidi(std::uint32_t code_point) {
@@ -126,27 +154,28 @@ bool IsInvisibleOrBidi(std::uint32_t code_point) {
 }
 
 std::string EscapeForTerminal(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::string piece, next;
-  std::size_t i = 0;
-  if (!text.empty()) i += EscapedAt(text, 0, piece);
-  while (!piece.empty()) {
-    std::size_t after = i;
-    if (i < text.size()) {
-      after += EscapedAt(text, i, next);
-    } else {
-      next.clear();
-    }
-    // A backslash stays as it is unless what follows would read as part of an escape.
-    if (piece == "\\" && !next.empty() && (next[0] == '\\' || next[0] == 'x' || next[0] == 'u')) {
-      out += "\\\\";
-    } else {
-      out += piece;
-    }
-    piece.swap(next);
-    i = after;
+  std::string escaped;
+  escaped.reserve(text.size());
+  std::vector<std::size_t> backslashes;  // where the text's own backslashes went
+  std::string piece;
+  for (std::size_t i = 0; i < text.size();) {
+    i += EscapedAt(text, i, piece);
+    if (piece == "\\") backslashes.push_back(escaped.size());
+    escaped += piece;
   }
+  // A backslash stays single unless what follows it would read as an escape or a backslash.
+  std::string out;
+  out.reserve(escaped.size() + backslashes.size());
+  std::size_t copied = 0;
+  for (const std::size_t at : backslashes) {
+    out.append(escaped, copied, at + 1 - copied);
+    copied = at + 1;
+    if (copied < escaped.size() &&
+        (escaped[copied] == '\\' || EscapeAt(escaped, at, nullptr) != 0)) {
+      out += '\\';
+    }
+  }
+  out.append(escaped, copied, std::string::npos);
   return out;
 }
 
@@ -155,38 +184,13 @@ std::optional<std::string> UnescapeForTerminal(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] != '\\') {
       out += text[i++];
-      continue;
-    }
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (next == '\\') {
+    } else if (i + 1 < text.size() && text[i + 1] == '\\') {
       out += '\\';
       i += 2;
-    } else if (next == 'x') {
-      const int high = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-      const int low = i + 3 < text.size() ? HexDigit(text[i + 3]) : -1;
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
-      i += 4;
-    } else if (next == 'u') {
-      const std::size_t close = text.find('}', i);
-      if (i + 2 >= text.size() || text[i + 2] != '{' || close == std::string_view::npos ||
-          close - i - 3 < 4 || close - i - 3 > 6) {
-        return std::nullopt;
-      }
-      std::uint32_t code_point = 0;
-      for (std::size_t k = i + 3; k < close; ++k) {
-        const int digit = HexDigit(text[k]);
-        if (digit < 0) return std::nullopt;
-        code_point = code_point * 16 + static_cast<std::uint32_t>(digit);
-      }
-      if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-        return std::nullopt;
-      }
-      AppendUtf8(out, code_point);
-      i = close + 1;
+    } else if (const std::size_t length = EscapeAt(text, i, &out); length != 0) {
+      i += length;
     } else {
-      out += '\\';
-      ++i;
+      out += text[i++];  // a backslash on its own
     }
   }
   return out;
