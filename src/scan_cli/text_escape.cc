@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "text/utf8.h"
 
@@ -46,10 +47,6 @@ std::size_t SequenceAt(std::string_view text, std::size_t i, std::uint32_t& code
   return length;
 }
 
-}  // namespace
-
-namespace {
-
 // `prefix`, then `value` in `digits` hexadecimal digits of the given case.
 void AppendHex(std::string& out, const char* prefix, unsigned value, int digits, bool upper) {
   const char* hex = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -88,15 +85,31 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Whether a backslash before `rest` (whose first piece, escaped, is `next`) would read as the
-// start of an escape: another backslash (or an escaped character), "x" and two hexadecimal
-// digits, or "u{".
-bool StartsEscape(std::string_view next, std::string_view rest) {
-  if (next[0] == '\\') return true;
-  if (rest.size() >= 3 && rest[0] == 'x' && HexDigit(rest[1]) >= 0 && HexDigit(rest[2]) >= 0) {
-    return true;
+// The length of the escape at `text[i]` ("\xNN" or "\u{XXXX}" of 4 to 6 digits naming a
+// Unicode scalar value), with what it stands for appended to `out` when given; 0 if none.
+std::size_t EscapeAt(std::string_view text, std::size_t i, std::string* out) {
+  if (i + 3 < text.size() && text[i] == '\\' && text[i + 1] == 'x') {
+    const int high = HexDigit(text[i + 2]);
+    const int low = HexDigit(text[i + 3]);
+    if (high < 0 || low < 0) return 0;
+    if (out != nullptr) *out += static_cast<char>(high * 16 + low);
+    return 4;
   }
-  return rest.size() >= 2 && rest[0] == 'u' && rest[1] == '{';
+  if (i + 2 >= text.size() || text[i] != '\\' || text[i + 1] != 'u' || text[i + 2] != '{') {
+    return 0;
+  }
+  std::uint32_t code_point = 0;
+  std::size_t k = i + 3;
+  for (; k < text.size() && k < i + 10 && HexDigit(text[k]) >= 0; ++k) {
+    code_point = code_point * 16 + static_cast<std::uint32_t>(HexDigit(text[k]));
+  }
+  const std::size_t digits = k - (i + 3);
+  if (digits < 4 || digits > 6 || k >= text.size() || text[k] != '}' || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return 0;
+  }
+  if (out != nullptr) text::AppendUtf8(*out, code_point);
+  return k + 1 - i;
 }
 
 }  // namespace
@@ -121,28 +134,28 @@ bool IsInvisibleOrBidi(std::uint32_t code_point) {
 }
 
 std::string EscapeForTerminal(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::string piece, next;
-  std::size_t i = 0;
-  if (!text.empty()) i += EscapedAt(text, 0, piece);
-  while (!piece.empty()) {
-    std::size_t after = i;
-    if (i < text.size()) {
-      after += EscapedAt(text, i, next);
-    } else {
-      next.clear();
-    }
-    // A backslash stays as it is unless what follows would read as part of an escape: so the
-    // Windows path C:\users\x.vbs prints as it is, and "\\x0A" never reads as a newline.
-    if (piece == "\\" && !next.empty() && StartsEscape(next, text.substr(i))) {
-      out += "\\\\";
-    } else {
-      out += piece;
-    }
-    piece.swap(next);
-    i = after;
+  std::string escaped;
+  escaped.reserve(text.size());
+  std::vector<std::size_t> backslashes;  // where the text's own backslashes went
+  std::string piece;
+  for (std::size_t i = 0; i < text.size();) {
+    i += EscapedAt(text, i, piece);
+    if (piece == "\\") backslashes.push_back(escaped.size());
+    escaped += piece;
   }
+  // A backslash stays single unless what follows it would read as an escape or a backslash.
+  std::string out;
+  out.reserve(escaped.size() + backslashes.size());
+  std::size_t copied = 0;
+  for (const std::size_t at : backslashes) {
+    out.append(escaped, copied, at + 1 - copied);
+    copied = at + 1;
+    if (copied < escaped.size() &&
+        (escaped[copied] == '\\' || EscapeAt(escaped, at, nullptr) != 0)) {
+      out += '\\';
+    }
+  }
+  out.append(escaped, copied, std::string::npos);
   return out;
 }
 
@@ -151,36 +164,13 @@ std::optional<std::string> UnescapeForTerminal(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] != '\\') {
       out += text[i++];
-      continue;
-    }
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (next == '\\') {
+    } else if (i + 1 < text.size() && text[i + 1] == '\\') {
       out += '\\';
       i += 2;
-    } else if (next == 'x' && i + 3 < text.size() && HexDigit(text[i + 2]) >= 0 &&
-               HexDigit(text[i + 3]) >= 0) {
-      out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
-      i += 4;
-    } else if (next == 'u' && i + 2 < text.size() && text[i + 2] == '{') {
-      const std::size_t close = text.find('}', i);
-      if (i + 2 >= text.size() || text[i + 2] != '{' || close == std::string_view::npos ||
-          close - i - 3 < 4 || close - i - 3 > 6) {
-        return std::nullopt;
-      }
-      std::uint32_t code_point = 0;
-      for (std::size_t k = i + 3; k < close; ++k) {
-        const int digit = HexDigit(text[k]);
-        if (digit < 0) return std::nullopt;
-        code_point = code_point * 16 + static_cast<std::uint32_t>(digit);
-      }
-      if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-        return std::nullopt;
-      }
-      text::AppendUtf8(out, code_point);
-      i = close + 1;
+    } else if (const std::size_t length = EscapeAt(text, i, &out); length != 0) {
+      i += length;
     } else {
-      out += '\\';
-      ++i;
+      out += text[i++];  // a backslash on its own
     }
   }
   return out;

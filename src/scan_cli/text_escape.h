@@ -13,9 +13,9 @@ namespace velmora::scan_cli {
 // as "invoicesbv.jpg"). Control characters (C0, DEL and the C1 range) and bytes that are not
 // part of well-formed UTF-8 become \xNN (one per byte); invisible, bidirectional and other
 // format characters (see IsInvisibleOrBidi) become \u{XXXX}; everything else is kept. A
-// backslash that would read as the start of an escape ("\xHH", "\u{", "\\") is written twice,
-// so every output stands for one text only: a name holding a newline and one holding a
-// backslash, "x0A" never print alike, and UnescapeForTerminal gives the text back.
+// backslash is written twice only where what follows it would read as an escape or as another
+// backslash, so "C:\users\me" prints as it is while a name holding a newline and one holding
+// a backslash, "x0A" never print alike; UnescapeForTerminal gives the text back.
 std::string EscapeForTerminal(std::string_view text);
 // The text EscapeForTerminal wrote `escaped` for; empty when no text escapes to it.
 std::optional<std::string> UnescapeForTerminal(std::string_view escaped);

@@ -76,6 +76,8 @@ TEST(TextEscape, HostileNamesCannotReachTheTerminalOrBreakJson) {
       // A backslash that would start an escape is doubled; a newline and "\x0A" differ.
       {"two\\x0Alines", "two\\\\x0Alines", "\"two\\\\x0Alines\"", true},
       {"E:\\x86\\users\\\\", "E:\\\\x86\\users\\\\\\", "\"E:\\\\x86\\\\users\\\\\\\\\"", true},
+      {"C:\\users\\u{202E}\\xyz", "C:\\users\\\\u{202E}\\xyz", "\"C:\\\\users\\\\u{202E}\\\\xyz\"",
+       true},
       {"end\\\n", "end\\\\\\x0A", "\"end\\\\\\u000a\"", true},
       // Characters that hide or reorder what follows.
       {"invoice\u202Egpj.vbs", "invoice\\u{202E}gpj.vbs", "\"invoice\\u202egpj.vbs\"", true},
