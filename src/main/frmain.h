@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "actions/threat_actions.h"
 #include "main/program_state.h"
@@ -223,6 +225,9 @@ class TFrmain : private registry::WatchdogUser {
   search::ThreatScanner scanner_;
   registry::StartUpWatchdog watchdog_;
   std::map<registry::PolicyGuardKind, std::unique_ptr<registry::PolicyGuard>> policy_guards_;
+  // Each entry of LstPrgsStart as listed: its caption then and its name as stored. An entry
+  // whose caption is still that one is deleted by the stored name.
+  std::vector<std::pair<std::string, std::u16string>> listed_names_;
   // What the balloon shown last is about, until it is chosen or another replaces it.
   std::optional<registry::GuardNotice> balloon_notice_;
 };

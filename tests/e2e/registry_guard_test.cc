@@ -185,7 +185,9 @@ TEST_F(RegistryGuardTest, HiddenInTheTrayANewValueIsTold) {
   const auto shot = CaptureScreen(screen);
   ASSERT_TRUE(shot.has_value()) << LastError();
   const std::string dir = GetEnv("VELMORA_SCREENSHOT_DIR");
-  if (!dir.empty()) EXPECT_TRUE(WritePng(*shot, dir + "/guard_balloon.png"));
+  if (!dir.empty()) {
+    EXPECT_TRUE(WritePng(*shot, dir + "/guard_balloon.png"));
+  }
   EXPECT_TRUE(ValueExists(kUser, kWorm));
 }
 
@@ -198,7 +200,9 @@ TEST_F(RegistryGuardTest, TheTaskManagerBoxRemovesDisableTaskMgrWhenItIsSet) {
   ASSERT_TRUE(SetValue(policies, "DisableTaskMgr", REG_DWORD, std::string("\x01\0\0\0", 4)));
   HWND told = WaitForBox("DisableTaskMgr", "guard_task_manager_restored");
   EXPECT_TRUE(WaitUntil([&] { return !ValueExists(policies, "DisableTaskMgr"); }));
-  if (told != nullptr) ASSERT_TRUE(Post(told, WM_COMMAND, IDOK));
+  if (told != nullptr) {
+    ASSERT_TRUE(Post(told, WM_COMMAND, IDOK));
+  }
 
   // Cleared: the guard stops.
   ASSERT_TRUE(WaitUntil([&] { return told == nullptr || !IsWindow(told); }));

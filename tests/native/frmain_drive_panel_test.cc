@@ -229,9 +229,9 @@ TEST_F(DrivePanelTest, ScanShowsTheDrivesTextsAndListsItsThreatsBelowThoseOfEarl
   EXPECT_EQ(frmain_->lblInfoDrive.text(), "System File : NTFS Serial Number : 0000-BEEF");
   EXPECT_EQ(frmain_->lblsizeDrive.text(),
             " Size Total : 15,630,336 Kilo-octets  Size Available : 7,340,032 Kilo-octets");
-  EXPECT_EQ(std::vector<std::string>(volumes_.calls().begin() + listing_calls,
-                                     volumes_.calls().end()),
-            (std::vector<std::string>{"query C:\\", "total 3", "free 3"}));
+  EXPECT_EQ(
+      std::vector<std::string>(volumes_.calls().begin() + listing_calls, volumes_.calls().end()),
+      (std::vector<std::string>{"query C:\\", "total 3", "free 3"}));
   EXPECT_EQ(DriveSlot(), "ImgDrveClean lblDriveClean");
   EXPECT_EQ(frmain_->LstScanDrive.item_count(), 0);
 
