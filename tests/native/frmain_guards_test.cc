@@ -157,6 +157,22 @@ TEST_F(FrmainGuardsTest, ANameTheUserDeniedIsRemovedWhenItComesBack) {
   EXPECT_EQ(backend_.shown_messages()[0].title, "Denied program removed again");
 }
 
+// A listing that stopped at a value it could not read still leaves every name there known: the
+// values after it are not new, even at the High level.
+TEST_F(FrmainGuardsTest, ValuesAfterAnUnreadableOneAreKnownToo) {
+  registry_.SetDword(kUser, kRunKeyPath, "Bad", 1);
+  registry_.SetString(kUser, kRunKeyPath, "After", "a.exe");
+  registry_.SetString(kMachine, kMachineRunKeyPath, "Machine", "m.exe");
+  Start();
+  ASSERT_EQ(backend_.shown_errors().size(), 1u);
+  registry_.SetString(kUser, kRunKeyPath, "Worm", "w.exe");
+  DeliverRegistryChanges();
+  EXPECT_TRUE(registry_.Value(kUser, kRunKeyPath, "After"));
+  EXPECT_TRUE(registry_.Value(kMachine, kMachineRunKeyPath, "Machine"));
+  EXPECT_FALSE(registry_.Value(kUser, kRunKeyPath, "Worm"));
+  EXPECT_EQ(Denied(), Rows{{"Worm"}});
+}
+
 TEST_F(FrmainGuardsTest, TheTaskManagerBoxRemovesThePolicyWhileTicked) {
   registry_.SetDword(kUser, kSystemPolicies, "DisableTaskMgr", 1);
   Start();
