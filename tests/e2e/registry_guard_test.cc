@@ -28,21 +28,19 @@ std::string BoxTexts(HWND box) {
 
 // A balloon of the notification area shown now, whoever shows it (the shell, under Wine its
 // explorer): a visible tooltip window with the balloon style.
+BOOL CALLBACK FindBalloon(HWND window, LPARAM found) {
+  if (WindowClassName(window) == TOOLTIPS_CLASSA && ::IsWindowVisible(window) &&
+      (::GetWindowLongA(window, GWL_STYLE) & TTS_BALLOON) != 0) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND ShownBalloon() {
-  struct Search {
-    HWND found = nullptr;
-  } search;
-  ::EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        if (WindowClassName(window) == TOOLTIPS_CLASSA && ::IsWindowVisible(window) &&
-            (::GetWindowLongA(window, GWL_STYLE) & TTS_BALLOON) != 0) {
-          reinterpret_cast<Search*>(data)->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  HWND found = nullptr;
+  ::EnumWindows(FindBalloon, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 class RegistryGuardTest : public GuardTest {
