@@ -228,8 +228,9 @@ class TFrmain : private registry::WatchdogUser {
   // Each entry of LstPrgsStart as listed: its caption then and its name as stored. An entry
   // whose caption is still that one is deleted by the stored name.
   std::vector<std::pair<std::string, std::u16string>> listed_names_;
-  // What the balloon shown last is about, until it is chosen or another replaces it.
-  std::optional<registry::GuardNotice> balloon_notice_;
+  // What the balloons shown since the last choice are about: choosing the latest one brings the
+  // window up at its tab and offers to put back every value they removed.
+  std::vector<registry::GuardNotice> balloon_notices_;
 };
 
 }  // namespace velmora::main
