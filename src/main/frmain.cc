@@ -158,7 +158,10 @@ void TFrmain::LoadAutoStartInventory(bool remember) {
   if (remember) watchdog_.Remember();
   const registry::AutoStartInventory inventory =
       registry::LoadAutoStartInventory(services_.registry);
+  // The views append: names stay in step with whatever the list holds already.
+  listed_names_.resize(static_cast<std::size_t>(LstPrgsStart.item_count()));
   for (const registry::StartUpEntry& entry : inventory.entries) {
+    listed_names_.emplace_back(entry.name, entry.stored_name);
     if (entry.command) {
       LstPrgsStart.AddItem({entry.name, {*entry.command, entry.key_text}, -1, false});
     } else {
@@ -287,7 +290,15 @@ void TFrmain::MnDelSelkeyClick(ui::MenuItem& /*sender*/) {
   const int count = LstPrgsStart.item_count();
   for (int i = 0; i < count; ++i) {
     const ui::ListItem& entry = LstPrgsStart.item(i);
-    if (entry.checked) registry::DeleteAutoStartValue(services_.registry, entry.caption);
+    if (entry.checked) {
+      const auto index = static_cast<std::size_t>(i);
+      if (index < listed_names_.size() && listed_names_[index].first == entry.caption) {
+        // As listed: the exact name, also one the list can only show with "?" in it.
+        registry::DeleteStoredAutoStartValue(services_.registry, listed_names_[index].second);
+      } else {
+        registry::DeleteAutoStartValue(services_.registry, entry.caption);
+      }
+    }
     LstPrgsStart.Repaint();
   }
   MnRefrechAllSoftware.Click();

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "actions/threat_actions.h"
 #include "autostart/logon_task.h"
@@ -228,8 +230,12 @@ class TFrmain : private registry::WatchdogUser {
   ThreatScanner scanner_;
   registry::StartUpWatchdog watchdog_;
   std::map<registry::PolicyGuardKind, std::unique_ptr<registry::PolicyGuard>> policy_guards_;
-  // What the balloon shown last is about, until it is chosen or another replaces it.
-  std::optional<registry::GuardNotice> balloon_notice_;
+  // Each entry of LstPrgsStart as listed: its caption then and its name as stored. An entry
+  // whose caption is still that one is deleted by the stored name.
+  std::vector<std::pair<std::string, std::u16string>> listed_names_;
+  // What the balloons shown since the last choice are about: choosing the latest one brings the
+  // window up at its tab and offers to put back every value they removed.
+  std::vector<registry::GuardNotice> balloon_notices_;
 };
 
 }  // namespace velmora::main

@@ -4,6 +4,8 @@
 // choosing either brings the window up on the registry page.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "main/frmain.h"
 #include "text/ascii_case.h"
@@ -68,7 +70,7 @@ void TFrmain::GuardCheckBoxClick(ui::CheckBox& box, registry::PolicyGuardKind ki
 
 void TFrmain::Tell(const registry::GuardNotice& notice) {
   if (Ticon.AppHidden() && Ticon.ShowBalloon(notice.title, notice.text)) {
-    balloon_notice_ = notice;
+    balloon_notices_.push_back(notice);
     return;
   }
   if (notice.removed) {
@@ -80,11 +82,13 @@ void TFrmain::Tell(const registry::GuardNotice& notice) {
 }
 
 void TFrmain::TiconBalloonClick(tray::TTrayIcon& /*sender*/) {
-  if (!balloon_notice_) return;
-  const registry::GuardNotice notice = *balloon_notice_;
-  balloon_notice_.reset();
-  ShowRegistryPage(notice.tab);
-  if (notice.removed) OfferPutBack(notice);
+  if (balloon_notices_.empty()) return;
+  const std::vector<registry::GuardNotice> notices = std::move(balloon_notices_);
+  balloon_notices_.clear();
+  ShowRegistryPage(notices.back().tab);
+  for (const registry::GuardNotice& notice : notices) {
+    if (notice.removed) OfferPutBack(notice);
+  }
 }
 
 void TFrmain::ShowRegistryPage(registry::GuardNotice::Tab tab) {

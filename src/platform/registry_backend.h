@@ -50,6 +50,13 @@ struct RegistryValue {
   }
 };
 
+// A name as the registry stores it (UTF-16 code units) and as the ANSI calls show it: a name the
+// code page cannot hold shows "?" where it cannot, and only the stored form reaches it.
+struct RegistryName {
+  std::u16string stored;
+  std::string ansi;
+};
+
 // An open key, with full access. Destroying it closes it. Names and text are 8-bit ANSI; the
 // empty name is the key's unnamed default value.
 class RegistryKey {
@@ -71,6 +78,17 @@ class RegistryKey {
   virtual bool WriteValue(const std::string& name, const RegistryValue& value) = 0;
   // False also when there was no such value.
   virtual bool DeleteValue(const std::string& name) = 0;
+
+  // The same by names exactly as stored. Values read and written this way hold their data
+  // exactly as stored: string data in UTF-16.
+  virtual std::vector<RegistryName> StoredValueNames() const = 0;
+  virtual std::vector<RegistryName> StoredSubkeyNames() const = 0;
+  virtual std::optional<RegistryValue> ReadStoredValue(const std::u16string& name) const = 0;
+  virtual bool WriteStoredValue(const std::u16string& name, const RegistryValue& value) = 0;
+  virtual bool DeleteStoredValue(const std::u16string& name) = 0;
+  // A subkey by its stored name, in this key's view, never created; null when it cannot be
+  // opened.
+  virtual std::unique_ptr<RegistryKey> OpenStoredSubkey(const std::u16string& name) const = 0;
 };
 
 // A change notification on one open key. Its handle (an event the message loop can wait on)
@@ -106,6 +124,9 @@ class RegistryBackend {
 
   // Whether the system is 64-bit Windows, where the two views differ.
   virtual bool Is64BitWindows() const = 0;
+
+  // Text as the ANSI calls give it: what the code page cannot hold becomes "?".
+  virtual std::string ToAnsi(const std::u16string& text) const = 0;
 };
 
 }  // namespace velmora::platform

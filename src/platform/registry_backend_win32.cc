@@ -102,9 +102,26 @@ std::string SubkeyPath(const std::string& path) {
   return path.substr(first, last - first + 1);
 }
 
+const wchar_t* Wide(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+// No best fit: a letter the code page lacks shows as "?", as the registry's ANSI calls show it,
+// never as a look-alike that names something else.
+std::string AnsiOf(const wchar_t* text, int length) {
+  if (length == 0) return {};
+  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0,
+                                         nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string ansi(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, ansi.data(), size, nullptr,
+                        nullptr);
+  return ansi;
+}
+
 class Win32RegistryKey : public RegistryKey {
  public:
-  explicit Win32RegistryKey(UniqueKey key) : key_(std::move(key)) {}
+  Win32RegistryKey(UniqueKey key, REGSAM view_flag) : key_(std::move(key)), view_flag_(view_flag) {}
 
   std::vector<std::string> ValueNames() const override { return Names(/*values=*/true); }
   std::vector<std::string> SubkeyNames() const override { return Names(/*values=*/false); }
@@ -153,6 +170,46 @@ class Win32RegistryKey : public RegistryKey {
     return ::RegDeleteValueA(key_.get(), name.c_str()) == ERROR_SUCCESS;
   }
 
+  std::vector<RegistryName> StoredValueNames() const override { return StoredNames(true); }
+  std::vector<RegistryName> StoredSubkeyNames() const override { return StoredNames(false); }
+
+  std::optional<RegistryValue> ReadStoredValue(const std::u16string& name) const override {
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    LSTATUS status = ::RegQueryValueExW(key_.get(), Wide(name), nullptr, &type, nullptr, &size);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) return std::nullopt;
+      std::vector<std::uint8_t> data(std::max<DWORD>(size, 1));
+      DWORD length = static_cast<DWORD>(data.size());
+      status = ::RegQueryValueExW(key_.get(), Wide(name), nullptr, &type, data.data(), &length);
+      if (status == ERROR_SUCCESS) {
+        data.resize(std::min<DWORD>(length, static_cast<DWORD>(data.size())));
+        return RegistryValue{TypeOf(type), std::move(data)};
+      }
+      size = std::max(length, static_cast<DWORD>(data.size()) * 2);
+    }
+    return std::nullopt;
+  }
+
+  bool WriteStoredValue(const std::u16string& name, const RegistryValue& value) override {
+    const std::optional<DWORD> type = NativeType(value.type);
+    return type && ::RegSetValueExW(key_.get(), Wide(name), 0, *type, value.data.data(),
+                                    static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+  }
+
+  bool DeleteStoredValue(const std::u16string& name) override {
+    return ::RegDeleteValueW(key_.get(), Wide(name)) == ERROR_SUCCESS;
+  }
+
+  std::unique_ptr<RegistryKey> OpenStoredSubkey(const std::u16string& name) const override {
+    HKEY opened = nullptr;
+    const LSTATUS status =
+        ::RegOpenKeyExW(key_.get(), Wide(name), 0, KEY_ALL_ACCESS | view_flag_, &opened);
+    UniqueKey key(opened);
+    if (status != ERROR_SUCCESS || !key) return nullptr;
+    return std::make_unique<Win32RegistryKey>(std::move(key), view_flag_);
+  }
+
  private:
   bool Write(const std::string& name, DWORD type, const void* data, std::size_t size) {
     return ::RegSetValueExA(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data),
@@ -189,7 +246,25 @@ class Win32RegistryKey : public RegistryKey {
     return names;
   }
 
+  std::vector<RegistryName> StoredNames(bool values) const {
+    // A name is at most 16383 characters, and the count is always in characters here.
+    std::vector<wchar_t> buffer(16384);
+    std::vector<RegistryName> names;
+    for (DWORD index = 0;; ++index) {
+      DWORD length = static_cast<DWORD>(buffer.size());
+      const LSTATUS status = values ? ::RegEnumValueW(key_.get(), index, buffer.data(), &length,
+                                                      nullptr, nullptr, nullptr, nullptr)
+                                    : ::RegEnumKeyExW(key_.get(), index, buffer.data(), &length,
+                                                      nullptr, nullptr, nullptr, nullptr);
+      if (status != ERROR_SUCCESS) break;  // the end, or a failure part-way: keep the rest
+      names.push_back({std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), length),
+                       AnsiOf(buffer.data(), static_cast<int>(length))});
+    }
+    return names;
+  }
+
   UniqueKey key_;
+  REGSAM view_flag_;
 };
 
 }  // namespace
@@ -224,6 +299,10 @@ std::unique_ptr<RegistryWatch> Win32RegistryBackend::WatchKey(RootKey root, cons
   return watch;
 }
 
+std::string Win32RegistryBackend::ToAnsi(const std::u16string& text) const {
+  return AnsiOf(Wide(text), static_cast<int>(text.size()));
+}
+
 bool Win32RegistryBackend::Is64BitWindows() const {
 #ifdef _WIN64
   return true;  // a 64-bit program runs on nothing else
@@ -247,7 +326,7 @@ std::unique_ptr<RegistryKey> Win32RegistryBackend::Open(RootKey root, const std:
              : ::RegOpenKeyExA(hive, subkey.c_str(), 0, access, &opened);
   UniqueKey key(opened);
   if (status != ERROR_SUCCESS || !key) return nullptr;
-  return std::make_unique<Win32RegistryKey>(std::move(key));
+  return std::make_unique<Win32RegistryKey>(std::move(key), static_cast<REGSAM>(view_flag));
 }
 
 }  // namespace velmora::platform

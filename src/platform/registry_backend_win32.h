@@ -19,6 +19,7 @@ class Win32RegistryBackend : public RegistryBackend {
                                           std::optional<RegistryView> view, bool create,
                                           bool subtree) override;
   bool Is64BitWindows() const override;
+  std::string ToAnsi(const std::u16string& text) const override;
 
  private:
   // view_flag: 0, KEY_WOW64_32KEY or KEY_WOW64_64KEY (a REGSAM bit).

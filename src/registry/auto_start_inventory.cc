@@ -20,17 +20,25 @@ void OpenRunKey(Registry& registry, const RunKey& key, bool can_create) {
   registry.OpenKey(key.path, can_create);
 }
 
+std::unique_ptr<platform::RegistryKey> OpenRunKey(platform::RegistryBackend& backend,
+                                                  const RunKey& key, bool can_create) {
+  return key.view ? backend.OpenKeyInView(key.root, key.path, can_create, *key.view)
+                  : backend.OpenKey(key.root, key.path, can_create);
+}
+
+std::string InvalidType(const std::string& name) { return "Invalid data type for '" + name + "'"; }
+
 // False when a value's data ended the listing; the entry being read keeps its name only.
 bool ListRunKey(platform::RegistryBackend& backend, const RunKey& key,
                 AutoStartInventory& inventory) {
-  Registry registry(backend);
-  OpenRunKey(registry, key, /*can_create=*/false);
-  for (const std::string& name : registry.GetValueNames()) {
-    try {
-      inventory.entries.push_back({name, registry.ReadString(name), key.text});
-    } catch (const RegistryError& error) {
-      inventory.entries.push_back({name, std::nullopt, key.text});
-      inventory.error = error.what();
+  const auto opened = OpenRunKey(backend, key, /*can_create=*/false);
+  if (!opened) return true;
+  for (const platform::RegistryName& name : opened->StoredValueNames()) {
+    const std::optional<std::string> command =
+        TextOfStoredValue(backend, opened->ReadStoredValue(name.stored));
+    inventory.entries.push_back({name.ansi, name.stored, command, key.text});
+    if (!command) {
+      inventory.error = InvalidType(name.ansi);
       return false;
     }
   }
@@ -38,24 +46,20 @@ bool ListRunKey(platform::RegistryBackend& backend, const RunKey& key,
 }
 
 void ListActiveX(platform::RegistryBackend& backend, AutoStartInventory& inventory) {
-  Registry registry(backend);
-  registry.SetRootKey(RootKey::kLocalMachine);
-  registry.OpenKey(kActiveSetupPath, /*can_create=*/true);
-  const std::vector<std::string> components = registry.GetKeyNames();
-  registry.CloseKey();
-
   inventory.components_listed = true;
-  for (const std::string& component : components) {
-    registry.OpenKey(std::string(kActiveSetupPath) + "\\" + component, /*can_create=*/true);
-    if (!registry.ValueExists("StubPath")) continue;
-    std::string stub_path;
-    try {
-      stub_path = registry.ReadString("StubPath");
-    } catch (const RegistryError& error) {
-      inventory.error = error.what();
+  const auto setup = backend.OpenKey(RootKey::kLocalMachine, kActiveSetupPath, /*create=*/false);
+  if (!setup) return;
+  for (const platform::RegistryName& component : setup->StoredSubkeyNames()) {
+    const auto opened = setup->OpenStoredSubkey(component.stored);
+    if (!opened) continue;
+    const auto value = opened->ReadStoredValue(u"StubPath");
+    if (!value) continue;
+    const std::optional<std::string> stub_path = TextOfStoredValue(backend, value);
+    if (!stub_path) {
+      inventory.error = InvalidType("StubPath");
       return;
     }
-    if (!stub_path.empty()) inventory.components.push_back({component, stub_path});
+    if (!stub_path->empty()) inventory.components.push_back({component.ansi, *stub_path});
   }
 }
 
@@ -90,6 +94,14 @@ void DeleteAutoStartValue(platform::RegistryBackend& backend, const std::string&
     Registry registry(backend);
     OpenRunKey(registry, key, /*can_create=*/true);
     registry.DeleteValue(name);
+  }
+}
+
+void DeleteStoredAutoStartValue(platform::RegistryBackend& backend, const std::u16string& name) {
+  for (const RunKey& key : RunKeys(backend)) {
+    if (const auto opened = OpenRunKey(backend, key, /*can_create=*/true)) {
+      opened->DeleteStoredValue(name);
+    }
   }
 }
 

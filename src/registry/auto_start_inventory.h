@@ -31,7 +31,10 @@ std::vector<RunKey> RunKeys(const platform::RegistryBackend& backend);
 
 // One value of a Run key.
 struct StartUpEntry {
+  // As the list can show it (a name the ANSI code page cannot hold has "?" in it) ...
   std::string name;
+  // ... and exactly as stored, which is how it is deleted.
+  std::u16string stored_name;
   // The value's data read as text; none for the entry whose reading ended the listing.
   std::optional<std::string> command;
   // The "System Key" text of the key it was listed from.
@@ -56,12 +59,15 @@ struct AutoStartInventory {
 };
 
 // Lists one entry per Run value, then the Active Setup components with a start-up command.
-// A value that is neither empty nor text ends the listing there, with its error.
+// A value that is neither empty nor text ends the listing there, with its error. Values and
+// components are read by their stored names, and no key is created.
 AutoStartInventory LoadAutoStartInventory(platform::RegistryBackend& backend);
 
 // Deletes the value `name` from every Run key that is listed, whichever it was listed from.
 // Failures are silent: a new listing shows what is left.
 void DeleteAutoStartValue(platform::RegistryBackend& backend, const std::string& name);
+// The same for a name exactly as stored.
+void DeleteStoredAutoStartValue(platform::RegistryBackend& backend, const std::u16string& name);
 
 }  // namespace velmora::registry
 

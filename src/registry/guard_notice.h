@@ -12,9 +12,10 @@ namespace velmora::registry {
 // A value found in a Run key, with its data exactly as stored.
 struct RunValue {
   RunKey key;
-  std::string name;
-  std::string command;  // the data as the start-up list shows it
-  platform::RegistryValue data;
+  std::string name;              // as the lists show it
+  std::u16string stored_name;    // exactly as stored
+  std::string command;           // the data as the start-up list shows it
+  platform::RegistryValue data;  // exactly as stored (string data in UTF-16)
 };
 
 // What the guards tell the user: a title, a sentence or two, and for a removed start-up value

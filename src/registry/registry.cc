@@ -44,6 +44,22 @@ void Registry::WriteInteger(const std::string& name, std::uint32_t value) {
   }
 }
 
+std::optional<std::string> TextOfStoredValue(const platform::RegistryBackend& backend,
+                                             const std::optional<platform::RegistryValue>& value) {
+  if (!value || value->data.empty()) return std::string();
+  if (value->type != platform::ValueType::kString &&
+      value->type != platform::ValueType::kExpandString) {
+    return std::nullopt;
+  }
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < value->data.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(value->data[i] | value->data[i + 1] << 8);
+    if (unit == 0) break;
+    text += unit;
+  }
+  return backend.ToAnsi(text);
+}
+
 bool Registry::DeleteValue(const std::string& name) { return key_ && key_->DeleteValue(name); }
 
 }  // namespace velmora::registry

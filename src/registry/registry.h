@@ -57,6 +57,12 @@ class Registry {
   std::unique_ptr<platform::RegistryKey> key_;
 };
 
+// A value read by its stored name, as text: missing or empty data is the empty text, string
+// data (UTF-16) its text up to the first NUL, as the ANSI code page holds it; any other type is
+// none, which the caller reports as "Invalid data type for '<name>'".
+std::optional<std::string> TextOfStoredValue(const platform::RegistryBackend& backend,
+                                             const std::optional<platform::RegistryValue>& value);
+
 }  // namespace velmora::registry
 
 #endif  // VELMORA_REGISTRY_REGISTRY_H_

@@ -19,11 +19,12 @@ std::unique_ptr<platform::RegistryKey> OpenRunKey(platform::RegistryBackend& bac
                   : backend.OpenKey(key.root, key.path, /*create=*/false);
 }
 
-// Text data up to its first NUL; anything else shows as nothing.
-std::string CommandOf(const RegistryValue& value) {
-  if (value.type != ValueType::kString && value.type != ValueType::kExpandString) return {};
-  const auto end = std::find(value.data.begin(), value.data.end(), std::uint8_t{0});
-  return std::string(value.data.begin(), end);
+// Registry names match without case, A to Z only.
+std::u16string Folded(std::u16string name) {
+  for (char16_t& c : name) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return name;
 }
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
@@ -51,10 +52,16 @@ GuardNotice RemovedAgainNotice(const RunValue& value) {
           value, GuardNotice::Tab::kDeniedSoftware};
 }
 
+std::u16string OwnValue() {
+  const std::string own = StartUpWatchdog::kOwnValue;
+  return Folded(std::u16string(own.begin(), own.end()));
+}
+
 }  // namespace
 
-StartUpWatchdog::Known StartUpWatchdog::KnownOf(const RunKey& key, const std::string& name) {
-  return {key.root, key.view ? static_cast<int>(*key.view) : -1, text::FoldAsciiLetters(name)};
+StartUpWatchdog::Known StartUpWatchdog::KnownOf(const RunKey& key,
+                                                const std::u16string& stored_name) {
+  return {key.root, key.view ? static_cast<int>(*key.view) : -1, Folded(stored_name)};
 }
 
 void StartUpWatchdog::Remember() {
@@ -63,7 +70,9 @@ void StartUpWatchdog::Remember() {
   for (const RunKey& key : RunKeys(backend_)) {
     const auto opened = OpenRunKey(backend_, key);
     if (!opened) continue;
-    for (const std::string& name : opened->ValueNames()) known_.insert(KnownOf(key, name));
+    for (const platform::RegistryName& name : opened->StoredValueNames()) {
+      known_.insert(KnownOf(key, name.stored));
+    }
   }
 }
 
@@ -95,21 +104,21 @@ void StartUpWatchdog::CheckNow(ProtectionLevel level, WatchdogUser& user) {
   for (const RunKey& key : RunKeys(backend_)) {
     const auto opened = OpenRunKey(backend_, key);
     if (!opened) continue;
-    for (const std::string& name : opened->ValueNames()) {
-      if (known_.count(KnownOf(key, name)) != 0) continue;
-      if (key.root == platform::RootKey::kCurrentUser &&
-          text::FoldAsciiLetters(name) == text::FoldAsciiLetters(kOwnValue)) {
-        known_.insert(KnownOf(key, name));
+    for (const platform::RegistryName& name : opened->StoredValueNames()) {
+      if (known_.count(KnownOf(key, name.stored)) != 0) continue;
+      if (key.root == platform::RootKey::kCurrentUser && Folded(name.stored) == OwnValue()) {
+        known_.insert(KnownOf(key, name.stored));
         continue;
       }
-      const auto data = opened->ReadValue(name);
+      const auto data = opened->ReadStoredValue(name.stored);
       if (!data) continue;  // gone again already
-      found.push_back({key, name, CommandOf(*data), *data});
+      found.push_back({key, name.ansi, name.stored,
+                       TextOfStoredValue(backend_, data).value_or(std::string()), *data});
     }
   }
   bool changed = false;
   for (const RunValue& value : found) {
-    if (IsDenied(value.name)) {
+    if (IsDenied(value)) {
       if (Remove(value)) {
         changed = true;
         user.Tell(RemovedAgainNotice(value));
@@ -118,26 +127,26 @@ void StartUpWatchdog::CheckNow(ProtectionLevel level, WatchdogUser& user) {
     }
     switch (level) {
       case ProtectionLevel::kNormal:
-        known_.insert(KnownOf(value.key, value.name));
+        known_.insert(KnownOf(value.key, value.stored_name));
         user.Tell(NewProgramNotice(value));
         break;
       case ProtectionLevel::kMedium:
-        known_.insert(KnownOf(value.key, value.name));
+        known_.insert(KnownOf(value.key, value.stored_name));
         if (!user.KeepNewProgram(value) && Remove(value)) {
-          Deny(value.name);
+          denied_names_.insert(Folded(value.stored_name));
           user.ListDenied(value);
           changed = true;
         }
         break;
       case ProtectionLevel::kHigh:
         if (Remove(value)) {
-          Deny(value.name);
+          denied_names_.insert(Folded(value.stored_name));
           user.ListDenied(value);
           user.Tell(RemovedNotice(value));
           changed = true;
         } else {
           // It could not be removed (no rights): it is there, and the user must know.
-          known_.insert(KnownOf(value.key, value.name));
+          known_.insert(KnownOf(value.key, value.stored_name));
           user.Tell(NewProgramNotice(value));
         }
         break;
@@ -148,28 +157,30 @@ void StartUpWatchdog::CheckNow(ProtectionLevel level, WatchdogUser& user) {
 
 bool StartUpWatchdog::Remove(const RunValue& value) {
   const auto opened = OpenRunKey(backend_, value.key);
-  if (!opened || !opened->DeleteValue(value.name)) return false;
-  known_.erase(KnownOf(value.key, value.name));
+  if (!opened || !opened->DeleteStoredValue(value.stored_name)) return false;
+  known_.erase(KnownOf(value.key, value.stored_name));
   return true;
 }
 
-void StartUpWatchdog::Deny(const std::string& name) {
-  denied_.insert(text::FoldAsciiLetters(name));
+void StartUpWatchdog::Deny(const std::string& caption) {
+  denied_captions_.insert(text::FoldAsciiLetters(caption));
 }
 
-bool StartUpWatchdog::IsDenied(const std::string& name) const {
-  return denied_.count(text::FoldAsciiLetters(name)) != 0;
+bool StartUpWatchdog::IsDenied(const RunValue& value) const {
+  return denied_names_.count(Folded(value.stored_name)) != 0 ||
+         denied_captions_.count(text::FoldAsciiLetters(value.name)) != 0;
 }
 
 bool StartUpWatchdog::PutBack(const RunValue& value) {
   const auto opened = OpenRunKey(backend_, value.key);
   // Known first: the write wakes the watch, and the value must not count as new then.
-  known_.insert(KnownOf(value.key, value.name));
-  if (!opened || !opened->WriteValue(value.name, value.data)) {
-    known_.erase(KnownOf(value.key, value.name));
+  known_.insert(KnownOf(value.key, value.stored_name));
+  if (!opened || !opened->WriteStoredValue(value.stored_name, value.data)) {
+    known_.erase(KnownOf(value.key, value.stored_name));
     return false;
   }
-  denied_.erase(text::FoldAsciiLetters(value.name));
+  denied_names_.erase(Folded(value.stored_name));
+  denied_captions_.erase(text::FoldAsciiLetters(value.name));
   return true;
 }
 

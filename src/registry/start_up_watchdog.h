@@ -51,23 +51,25 @@ class StartUpWatchdog {
   // Everything the Run keys hold now, as Changed would find it.
   void CheckNow(ProtectionLevel level, WatchdogUser& user);
 
-  // The user denies a name (compared as the registry compares names: A-Z without case).
-  void Deny(const std::string& name);
-  bool IsDenied(const std::string& name) const;
+  // The user denies a name as the list shows it (compared as the registry compares names: A-Z
+  // without case). A value the watchdog removes is denied by its stored name.
+  void Deny(const std::string& caption);
+  bool IsDenied(const RunValue& value) const;
 
   // Writes a removed value back exactly as it was, and takes its name off the denied names.
   // False when it cannot be written.
   bool PutBack(const RunValue& value);
 
  private:
-  using Known = std::tuple<platform::RootKey, int, std::string>;  // key, view, folded name
-  static Known KnownOf(const RunKey& key, const std::string& name);
+  using Known = std::tuple<platform::RootKey, int, std::u16string>;  // key, view, folded name
+  static Known KnownOf(const RunKey& key, const std::u16string& stored_name);
   bool Remove(const RunValue& value);
 
   platform::RegistryBackend& backend_;
   bool remembered_ = false;
   std::set<Known> known_;
-  std::set<std::string> denied_;  // folded
+  std::set<std::string> denied_captions_;  // folded
+  std::set<std::u16string> denied_names_;  // folded
   std::vector<std::unique_ptr<platform::RegistryWatch>> watches_;
 };
 

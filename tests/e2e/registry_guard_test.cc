@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -23,6 +24,23 @@ std::string BoxTexts(HWND box) {
   std::string texts = "[" + WindowText(box).value_or("?") + "]";
   for (HWND child : DescendantWindows(box)) texts += "[" + WindowText(child).value_or("?") + "]";
   return texts;
+}
+
+// A balloon of the notification area shown now, whoever shows it (the shell, under Wine its
+// explorer): a visible tooltip window with the balloon style.
+BOOL CALLBACK FindBalloon(HWND window, LPARAM found) {
+  if (WindowClassName(window) == TOOLTIPS_CLASSA && ::IsWindowVisible(window) &&
+      (::GetWindowLongA(window, GWL_STYLE) & TTS_BALLOON) != 0) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND ShownBalloon() {
+  HWND found = nullptr;
+  ::EnumWindows(FindBalloon, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 class RegistryGuardTest : public GuardTest {
@@ -181,6 +199,9 @@ TEST_F(RegistryGuardTest, HiddenInTheTrayANewValueIsTold) {
       },
       Duration{3000}))
       << "a box came up instead of the balloon";
+  HWND balloon = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (balloon = ShownBalloon()) != nullptr; }))
+      << "no balloon came up";
   RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
   const auto shot = CaptureScreen(screen);
   ASSERT_TRUE(shot.has_value()) << LastError();
@@ -189,6 +210,15 @@ TEST_F(RegistryGuardTest, HiddenInTheTrayANewValueIsTold) {
     EXPECT_TRUE(WritePng(*shot, dir + "/guard_balloon.png"));
   }
   EXPECT_TRUE(ValueExists(kUser, kWorm));
+
+  // Choosing it brings the window up on the registry page, at the start-up programs. Wine's
+  // shell sends nothing when its balloon is clicked; the test sends what Windows' shell sends.
+  HWND tray = FindTopLevelWindow(guard_.pid(), {"TTrayIconWindow", ""});
+  ASSERT_NE(tray, nullptr) << LastError();
+  ASSERT_TRUE(Post(tray, ::RegisterWindowMessageA("WM_TOOLTRAYICON"), 0, NIN_BALLOONUSERCLICK));
+  EXPECT_TRUE(WaitUntil([&] { return IsShown(window_); })) << "the window stayed hidden";
+  HWND list = WaitForControl(window_, "LstPrgsStart");
+  EXPECT_TRUE(WaitUntil([&] { return IsShown(list); }));
 }
 
 TEST_F(RegistryGuardTest, TheTaskManagerBoxRemovesDisableTaskMgrWhenItIsSet) {

@@ -22,11 +22,6 @@ std::string Folded(const std::string& text) {
   return folded;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Fold(x) == Fold(y); });
-}
-
 std::vector<std::string> Segments(const std::string& path) {
   std::vector<std::string> segments;
   std::size_t start = 0;
@@ -38,6 +33,8 @@ std::vector<std::string> Segments(const std::string& path) {
   }
   return segments;
 }
+
+bool SameName(const std::string& a, const std::string& b);
 
 // Node is FakeRegistryBackend's, const or not.
 template <typename NodeT>
@@ -52,6 +49,125 @@ template <typename Values>
 auto FindValue(Values& values, const std::string& name) {
   return std::find_if(values.begin(), values.end(),
                       [&](const auto& entry) { return SameName(entry.first, name); });
+}
+
+bool IsText(ValueType type) {
+  return type == ValueType::kString || type == ValueType::kExpandString ||
+         type == ValueType::kMultiString;
+}
+
+// The fake keeps names and text data in UTF-8; these are the conversions its calls make.
+std::string Utf8Of(const std::u16string& text) {
+  std::string utf8;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | c >> 6);
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | c >> 12);
+      utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | c >> 18);
+      utf8 += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+// Each code point, decoded; a byte that does not start a well-formed UTF-8 sequence stands
+// for itself, as a Latin-1 letter, which is how the program's ANSI names reach the fake.
+std::vector<std::uint32_t> CodePoints(const std::string& utf8) {
+  std::vector<std::uint32_t> points;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const std::size_t extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    bool well_formed = extra != 0 && i + extra < utf8.size();
+    for (std::size_t k = 1; well_formed && k <= extra; ++k) {
+      well_formed = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    }
+    if (!well_formed) {
+      points.push_back(byte);
+      ++i;
+      continue;
+    }
+    std::uint32_t c = byte & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+      c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    points.push_back(c);
+    i += extra + 1;
+  }
+  return points;
+}
+
+std::u16string Utf16Of(const std::string& utf8) {
+  std::u16string text;
+  for (std::uint32_t c : CodePoints(utf8)) {
+    if (c >= 0x10000) {
+      text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(c);
+    }
+  }
+  return text;
+}
+
+// The fake's code page is Latin-1: anything beyond it is "?" to the ANSI calls.
+std::string AnsiOf(const std::string& utf8) {
+  std::string ansi;
+  for (std::uint32_t c : CodePoints(utf8)) ansi += c < 0x100 ? static_cast<char>(c) : '?';
+  return ansi;
+}
+
+// Names match by their letters, whichever way they were written, folding A-Z only.
+bool SameName(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::vector<std::uint32_t> x = CodePoints(a);
+  std::vector<std::uint32_t> y = CodePoints(b);
+  const auto fold = [](std::uint32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  return x.size() == y.size() &&
+         std::equal(x.begin(), x.end(), y.begin(),
+                    [&](std::uint32_t p, std::uint32_t q) { return fold(p) == fold(q); });
+}
+
+// Text data as the ANSI calls give it, and as the wide calls give it (UTF-16LE).
+RegistryValue AnsiData(RegistryValue value) {
+  if (!IsText(value.type)) return value;
+  const std::string ansi = AnsiOf(std::string(value.data.begin(), value.data.end()));
+  value.data.assign(ansi.begin(), ansi.end());
+  return value;
+}
+
+RegistryValue StoredData(RegistryValue value) {
+  if (!IsText(value.type)) return value;
+  const std::u16string text = Utf16Of(std::string(value.data.begin(), value.data.end()));
+  value.data.clear();
+  for (char16_t unit : text) {
+    value.data.push_back(static_cast<std::uint8_t>(unit));
+    value.data.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return value;
+}
+
+RegistryValue FromStoredData(RegistryValue value) {
+  if (!IsText(value.type)) return value;
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
+    text += static_cast<char16_t>(value.data[i] | value.data[i + 1] << 8);
+  }
+  const std::string utf8 = Utf8Of(text);
+  value.data.assign(utf8.begin(), utf8.end());
+  return value;
 }
 
 RegistryValue StringData(const std::string& text) {
@@ -72,16 +188,56 @@ class FakeRegistryBackend::Key : public platform::RegistryKey {
 
   std::vector<std::string> ValueNames() const override {
     std::vector<std::string> names;
-    for (const auto& entry : node_.values) names.push_back(entry.first);
+    for (const auto& entry : node_.values) names.push_back(AnsiOf(entry.first));
     registry_.ListedNames();
     return names;
   }
 
   std::vector<std::string> SubkeyNames() const override {
     std::vector<std::string> names;
-    for (const auto& subkey : node_.subkeys) names.push_back(subkey->name);
+    for (const auto& subkey : node_.subkeys) names.push_back(AnsiOf(subkey->name));
     registry_.ListedNames();
     return names;
+  }
+
+  std::vector<platform::RegistryName> StoredValueNames() const override {
+    std::vector<platform::RegistryName> names;
+    for (const auto& entry : node_.values) {
+      names.push_back({Utf16Of(entry.first), AnsiOf(entry.first)});
+    }
+    registry_.ListedNames();
+    return names;
+  }
+
+  std::vector<platform::RegistryName> StoredSubkeyNames() const override {
+    std::vector<platform::RegistryName> names;
+    for (const auto& subkey : node_.subkeys) {
+      names.push_back({Utf16Of(subkey->name), AnsiOf(subkey->name)});
+    }
+    registry_.ListedNames();
+    return names;
+  }
+
+  std::optional<RegistryValue> ReadStoredValue(const std::u16string& name) const override {
+    const auto found = FindValue(node_.values, Utf8Of(name));
+    if (found == node_.values.end()) return std::nullopt;
+    return StoredData(found->second);
+  }
+
+  bool WriteStoredValue(const std::u16string& name, const RegistryValue& value) override {
+    if (value.type == ValueType::kOther) return false;
+    return Write(Utf8Of(name), FromStoredData(value));
+  }
+
+  bool DeleteStoredValue(const std::u16string& name) override { return DeleteValue(Utf8Of(name)); }
+
+  std::unique_ptr<platform::RegistryKey> OpenStoredSubkey(
+      const std::u16string& name) const override {
+    Node* child = ChildOf(node_, Utf8Of(name));
+    if (child == nullptr) return nullptr;
+    std::string canonical = canonical_ + "\\" + Folded(Utf8Of(name));
+    if (registry_.unopenable_.count(canonical) != 0) return nullptr;
+    return std::make_unique<Key>(registry_, *child, std::move(canonical));
   }
 
   bool HasValue(const std::string& name) const override {
@@ -91,7 +247,7 @@ class FakeRegistryBackend::Key : public platform::RegistryKey {
   std::optional<RegistryValue> ReadValue(const std::string& name) const override {
     const auto found = FindValue(node_.values, name);
     if (found == node_.values.end()) return std::nullopt;
-    return found->second;
+    return AnsiData(found->second);
   }
 
   bool WriteString(const std::string& name, const std::string& text) override {
@@ -206,6 +362,10 @@ std::unique_ptr<platform::RegistryWatch> FakeRegistryBackend::WatchKey(
   if (node == nullptr) return nullptr;
   return std::make_unique<Watch>(*this, *node, subtree,
                                  reinterpret_cast<void*>(next_watch_handle_++));
+}
+
+std::string FakeRegistryBackend::ToAnsi(const std::u16string& text) const {
+  return AnsiOf(Utf8Of(text));
 }
 
 std::vector<void*> FakeRegistryBackend::SignaledWatches() const {

@@ -14,8 +14,12 @@
 
 namespace velmora::fakes {
 
-// An in-memory registry: one tree per root. Like the real one, key and value names match
-// without regard to case (A-Z only, as in the ANSI code pages the program uses) and keep the
+// An in-memory registry: one tree per root. Names and text data are kept as UTF-8 (a byte that
+// is not part of a UTF-8 sequence is a Latin-1 letter), and the code page of its ANSI calls is
+// Latin-1: a stored name or text beyond it shows "?" there, as a name the code page cannot
+// hold does on Windows, and only the stored-name calls reach it. Seeding and the direct reads
+// take and give the bytes as kept. Like the real one, key and value names
+// match without regard to case (A-Z only, as in the ANSI code pages the program uses) and keep the
 // spelling they were created with; names are listed in the order they were added. Paths are
 // split on backslashes, ignoring empty segments, so "\\A\\B\\", "A\\B" and "\\a\\\\b" name the
 // same key and "\\" (or "") is the root. Keys handed out must not outlive the registry.
@@ -52,6 +56,7 @@ class FakeRegistryBackend : public platform::RegistryBackend {
                                                     std::optional<RegistryView> view, bool create,
                                                     bool subtree) override;
   bool Is64BitWindows() const override { return system_ != System::k32BitWindows; }
+  std::string ToAnsi(const std::u16string& text) const override;
 
   // The handles of live watches that a change has signalled and that were not re-armed since,
   // as the message loop would find them; and how many watches are alive.

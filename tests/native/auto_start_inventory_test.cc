@@ -100,15 +100,32 @@ TEST_F(InventoryTest, ComponentsWithoutAStartCommandAreLeftOut) {
   EXPECT_TRUE(inventory_.components.empty());
 }
 
-TEST_F(InventoryTest, MissingKeysListNothingAndOnlyTheActiveSetupKeyIsCreated) {
+// Listing creates nothing, not even the Active Setup key.
+TEST_F(InventoryTest, MissingKeysListNothingAndNothingIsCreated) {
   EXPECT_EQ(LoadError(), "");
   EXPECT_TRUE(inventory_.entries.empty());
   EXPECT_TRUE(inventory_.components_listed);
   EXPECT_TRUE(inventory_.components.empty());
   EXPECT_FALSE(registry_.KeyExists(kUser, kRunKeyPath));
   EXPECT_FALSE(registry_.KeyExists(kMachine, kMachineRunKeyPath));
-  EXPECT_TRUE(registry_.KeyExists(kMachine, kActiveSetupPath));
+  EXPECT_FALSE(registry_.KeyExists(kMachine, kActiveSetupPath));
   EXPECT_EQ(registry_.open_key_count(), 0);
+}
+
+// Names the ANSI code page cannot hold: listed as the list can show them, with the data read
+// by the stored name, and no "{??}" key made beside the real component.
+TEST_F(InventoryTest, NamesTheCodePageCannotHoldAreReadByTheirStoredNames) {
+  registry_.SetString(kUser, kRunKeyPath, "Uni\u65E5\u672C\u8A9E", "C:\\\u65E5\\x.exe");
+  const std::string component = std::string(kActiveSetupPath) + "\\{\u65E5\u672C}";
+  registry_.SetString(kMachine, component, "StubPath", "stub.exe");
+  Load();
+  EXPECT_EQ(RowsOf(inventory_), (Rows{{"Uni???", "C:\\?\\x.exe", kUserText}}));
+  EXPECT_EQ(inventory_.entries[0].stored_name, u"Uni\u65E5\u672C\u8A9E");
+  EXPECT_EQ(ComponentsOf(inventory_), (Rows{{"{??}", "stub.exe"}}));
+  EXPECT_FALSE(registry_.KeyExists(kMachine, std::string(kActiveSetupPath) + "\\{??}"));
+
+  DeleteStoredAutoStartValue(registry_, inventory_.entries[0].stored_name);
+  EXPECT_FALSE(registry_.Value(kUser, kRunKeyPath, "Uni\u65E5\u672C\u8A9E"));
 }
 
 TEST_F(InventoryTest, AKeyThatCannotBeOpenedIsSkippedSilently) {

@@ -106,20 +106,28 @@ TEST_F(FrmainGuardsTest, AtHighLevelANewValueGoesAtOnceIsDeniedAndCanBePutBackEx
   EXPECT_TRUE(backend_.shown_errors().empty());
 }
 
-TEST_F(FrmainGuardsTest, HiddenAtHighLevelTheBalloonsChoiceOffersThePutBack) {
+// Each removal while hidden is a balloon; choosing the last offers to put back each of them.
+TEST_F(FrmainGuardsTest, HiddenAtHighLevelTheBalloonsChoiceOffersEveryPutBack) {
   Start();
   HideInTray();
   registry_.SetString(kUser, kRunKeyPath, "Worm", "w.exe");
   DeliverRegistryChanges();
-  ASSERT_EQ(shell_.balloons.size(), 1u);
+  registry_.SetString(kMachine, kMachineRunKeyPath, "Other", "o.exe");
+  DeliverRegistryChanges();
+  ASSERT_EQ(shell_.balloons.size(), 2u);
   EXPECT_TRUE(backend_.shown_messages().empty());
   EXPECT_FALSE(registry_.Value(kUser, kRunKeyPath, "Worm"));
+  EXPECT_FALSE(registry_.Value(kMachine, kMachineRunKeyPath, "Other"));
 
-  backend_.answers = {true};
+  backend_.answers = {true, false};
   ClickBalloon();
   EXPECT_TRUE(frmain_->form().visible());
-  ASSERT_EQ(backend_.shown_messages().size(), 1u);
+  ASSERT_EQ(backend_.shown_messages().size(), 2u);
   EXPECT_EQ(registry_.StringValue(kUser, kRunKeyPath, "Worm"), "w.exe");
+  EXPECT_FALSE(registry_.Value(kMachine, kMachineRunKeyPath, "Other"));
+  EXPECT_EQ(Denied(), Rows{{"Other"}});
+  ClickBalloon();
+  EXPECT_EQ(backend_.shown_messages().size(), 2u) << "each is offered once";
 }
 
 TEST_F(FrmainGuardsTest, AtMediumLevelTheUserDecides) {
@@ -155,6 +163,22 @@ TEST_F(FrmainGuardsTest, ANameTheUserDeniedIsRemovedWhenItComesBack) {
   EXPECT_FALSE(registry_.Value(kUser, kRunKeyPath, "toolbar"));
   ASSERT_EQ(backend_.shown_messages().size(), 1u);
   EXPECT_EQ(backend_.shown_messages()[0].title, "Denied program removed again");
+}
+
+// A listing that stopped at a value it could not read still leaves every name there known: the
+// values after it are not new, even at the High level.
+TEST_F(FrmainGuardsTest, ValuesAfterAnUnreadableOneAreKnownToo) {
+  registry_.SetDword(kUser, kRunKeyPath, "Bad", 1);
+  registry_.SetString(kUser, kRunKeyPath, "After", "a.exe");
+  registry_.SetString(kMachine, kMachineRunKeyPath, "Machine", "m.exe");
+  Start();
+  ASSERT_EQ(backend_.shown_errors().size(), 1u);
+  registry_.SetString(kUser, kRunKeyPath, "Worm", "w.exe");
+  DeliverRegistryChanges();
+  EXPECT_TRUE(registry_.Value(kUser, kRunKeyPath, "After"));
+  EXPECT_TRUE(registry_.Value(kMachine, kMachineRunKeyPath, "Machine"));
+  EXPECT_FALSE(registry_.Value(kUser, kRunKeyPath, "Worm"));
+  EXPECT_EQ(Denied(), Rows{{"Worm"}});
 }
 
 TEST_F(FrmainGuardsTest, TheTaskManagerBoxRemovesThePolicyWhileTicked) {

@@ -223,6 +223,20 @@ TEST_F(FrmainInventoryTest, AnErrorInTheComponentsLeavesTheTreeCollapsedAsFarAsI
             (Lines{"Activex Installed on this computer [4]", "  {1} [2]", "    1.exe [3]"}));
 }
 
+// An entry the list can only show with "?" goes by the name it was listed with; edited, its
+// caption names the value, as for any entry.
+TEST_F(FrmainInventoryTest, DeleteSelectedKeyRemovesANameTheListShowsWithQuestionMarks) {
+  registry_.SetString(kUser, kRunKeyPath, "Uni\u65E5\u672C\u8A9E", "hidden.exe");
+  registry_.SetString(kUser, kRunKeyPath, "Uni???", "decoy.exe");
+  Start();
+  Tick("Uni???", kUserText);  // the first one: the value the code page cannot hold
+  Choose(frmain_->MnDelSelkey);
+  EXPECT_FALSE(registry_.Value(kUser, kRunKeyPath, "Uni\u65E5\u672C\u8A9E"));
+  EXPECT_EQ(registry_.StringValue(kUser, kRunKeyPath, "Uni???"), "decoy.exe");
+  EXPECT_EQ(RowsOf(frmain_->LstPrgsStart)[0],
+            (std::vector<std::string>{"Uni???", "decoy.exe", kUserText}));
+}
+
 TEST_F(FrmainInventoryTest, DeniedSelectedSoftwareListsEachTickedCaptionEveryTime) {
   registry_.SetString(kUser, kRunKeyPath, "One", "1.exe");
   registry_.SetString(kUser, kRunKeyPath, "Two", "2.exe");

@@ -143,7 +143,6 @@ TEST_F(WatchdogTest, AMediumLevelDeleteRemovesTheValueAndListsItAsDenied) {
   EXPECT_EQ(user_.asked, std::vector<std::string>{"Worm"});
   EXPECT_FALSE(Present(kMachine, kMachineRunKeyPath, "Worm"));
   EXPECT_EQ(user_.denied, std::vector<std::string>{"Worm"});
-  EXPECT_TRUE(watchdog_.IsDenied("Worm"));
   // Back again later, at a level that would only tell: removed as a denied name.
   registry_.SetString(kMachine, kMachineRunKeyPath, "Worm", "w.exe");
   Deliver(ProtectionLevel::kNormal);
@@ -191,7 +190,7 @@ TEST_F(WatchdogTest, PutBackWritesTheExactTypeAndDataAndTheNameIsNoLongerDenied)
   for (const GuardNotice& notice : user_.told) {
     ASSERT_TRUE(notice.removed.has_value());
     EXPECT_TRUE(watchdog_.PutBack(*notice.removed));
-    EXPECT_FALSE(watchdog_.IsDenied(notice.removed->name));
+    EXPECT_FALSE(watchdog_.IsDenied(*notice.removed));
   }
   EXPECT_EQ(registry_.Value(kMachine, kWowRunKey, "Wow"), expandable);
   EXPECT_EQ(registry_.Value(kUser, kRunKeyPath, "Bin"), binary);
@@ -200,6 +199,24 @@ TEST_F(WatchdogTest, PutBackWritesTheExactTypeAndDataAndTheNameIsNoLongerDenied)
   Deliver(ProtectionLevel::kHigh);
   EXPECT_EQ(user_.told.size(), 2u);
   EXPECT_TRUE(Present(kMachine, kWowRunKey, "Wow"));
+}
+
+// A name the ANSI code page cannot hold is read, removed and put back by its stored name.
+TEST_F(WatchdogTest, ANameTheCodePageCannotHoldIsRemovedAndPutBackByItsStoredName) {
+  registry_.SetString(kUser, kRunKeyPath, "Uni???", "decoy.exe");  // what the list shows
+  watchdog_.Remember();
+  registry_.SetString(kUser, kRunKeyPath, "Uni\u65E5\u672C\u8A9E", "C:\\\u65E5\\w.exe");
+  Deliver(ProtectionLevel::kHigh);
+  ASSERT_EQ(user_.told.size(), 1u);
+  const GuardNotice& notice = user_.told[0];
+  EXPECT_EQ(notice.removed->name, "Uni???");
+  EXPECT_EQ(notice.removed->command, "C:\\?\\w.exe");
+  EXPECT_FALSE(Present(kUser, kRunKeyPath, "Uni\u65E5\u672C\u8A9E"));
+  EXPECT_EQ(registry_.StringValue(kUser, kRunKeyPath, "Uni???"), "decoy.exe");
+
+  ASSERT_TRUE(watchdog_.PutBack(*notice.removed));
+  EXPECT_EQ(registry_.StringValue(kUser, kRunKeyPath, "Uni\u65E5\u672C\u8A9E"),
+            "C:\\\u65E5\\w.exe");
 }
 
 TEST_F(WatchdogTest, AValueThatCannotBeRemovedIsToldAsNew) {

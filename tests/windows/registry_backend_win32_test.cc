@@ -243,5 +243,70 @@ TEST_F(RegistryWin32Test, ListsEveryNameWholeInTheRegistrysOrder) {
   EXPECT_THAT(key->SubkeyNames(), UnorderedElementsAreArray(subkey_names));
 }
 
+// A name the ANSI code page cannot hold: the ANSI calls see "?" in it and miss it; the stored
+// name reads, writes back and deletes it exactly, and a subkey so named opens without being made.
+TEST_F(RegistryWin32Test, StoredNamesReachWhatTheAnsiCodePageCannotHold) {
+  auto key = Create();
+  ASSERT_NE(key, nullptr);
+  const std::u16string name = u"Uni\u65E5\u672C\u8A9E";
+  const RegistryValue text{ValueType::kExpandString,
+                           {'%', 0, 'T', 0, '%', 0, 0xE5, 0x65, 0, 0}};  // "%T%" and one CJK letter
+  ASSERT_TRUE(key->WriteStoredValue(name, text));
+  ASSERT_TRUE(key->WriteString("Uni???", "decoy"));
+
+  // Wine lists values sorted, Windows in the order written: either way both are there.
+  std::vector<std::pair<std::u16string, std::string>> names;
+  for (const RegistryName& listed : key->StoredValueNames()) {
+    names.emplace_back(listed.stored, listed.ansi);
+  }
+  EXPECT_THAT(names, UnorderedElementsAre(
+                         std::make_pair(name, std::string("Uni???")),
+                         std::make_pair(std::u16string(u"Uni???"), std::string("Uni???"))));
+  EXPECT_EQ(key->ReadStoredValue(name), text);
+  EXPECT_EQ(registry_.ToAnsi(u"a\u65E5b"), "a?b");
+
+  ASSERT_TRUE(key->DeleteStoredValue(name));
+  EXPECT_EQ(key->ReadStoredValue(name), std::nullopt);
+  EXPECT_TRUE(key->HasValue("Uni???"));
+
+  HKEY made = nullptr;
+  const std::wstring subkey_path =
+      std::wstring(scratch_.relative().begin(), scratch_.relative().end()) + L"\\{\u65E5}";
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, subkey_path.c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &made, nullptr),
+            ERROR_SUCCESS);
+  ::RegCloseKey(made);
+  const auto subkeys = key->StoredSubkeyNames();
+  ASSERT_EQ(subkeys.size(), 1u);
+  EXPECT_EQ(subkeys[0].ansi, "{?}");
+  EXPECT_NE(key->OpenStoredSubkey(subkeys[0].stored), nullptr);
+  EXPECT_EQ(key->OpenStoredSubkey(u"{?}"), nullptr);
+  EXPECT_EQ(key->SubkeyNames().size(), 1u) << "nothing was made";
+}
+
+// A watch is signalled by a change of its key and stays so until re-armed; with its subtree,
+// a key made below counts too.
+TEST_F(RegistryWin32Test, WatchesAreSignalledByChangesUntilReArmed) {
+  auto key = Create();
+  ASSERT_NE(key, nullptr);
+  auto watch = registry_.WatchKey(RootKey::kCurrentUser, scratch_.path(), std::nullopt,
+                                  /*create=*/false, /*subtree=*/true);
+  ASSERT_NE(watch, nullptr);
+  HANDLE event = static_cast<HANDLE>(watch->handle());
+  EXPECT_EQ(::WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  ASSERT_TRUE(key->WriteString("New", "n.exe"));
+  EXPECT_EQ(::WaitForSingleObject(event, 2000), WAIT_OBJECT_0);
+  EXPECT_EQ(::WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "stays signalled";
+  ASSERT_TRUE(watch->Rearm());
+  EXPECT_EQ(::WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  ASSERT_NE(registry_.OpenKey(RootKey::kCurrentUser, scratch_.path() + "\\Below\\Deeper", true),
+            nullptr);
+  EXPECT_EQ(::WaitForSingleObject(event, 2000), WAIT_OBJECT_0);
+
+  EXPECT_EQ(registry_.WatchKey(RootKey::kCurrentUser, scratch_.path() + "\\Missing", std::nullopt,
+                               /*create=*/false, /*subtree=*/false),
+            nullptr);
+}
+
 }  // namespace
 }  // namespace velmora::platform
