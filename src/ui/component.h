@@ -41,7 +41,6 @@ enum class Aspect {
   kColumns,
   kPopupMenu,
   kItems,
-  kChecked,
   kPosition,
   kActivePage,
 };

@@ -60,7 +60,6 @@ class Form : public Control {
   void SetStayOnTop(bool on) { stay_on_top_ = on; }
 
   Color color() const { return color_; }
-  void SetColor(Color color) { color_ = color; }
 
   WindowState window_state() const { return window_state_; }
   void SetWindowState(WindowState state) {

@@ -42,8 +42,6 @@ class Color {
                             (static_cast<std::uint32_t>(b) << 16));
   }
   static Color System(SystemColor c) { return Color(true, static_cast<std::uint32_t>(c)); }
-  // The value 0x00BBGGRR, the layout of a Win32 COLORREF.
-  static Color FromColorRef(std::uint32_t bgr) { return Color(false, bgr); }
 
   bool is_system() const { return is_system_; }
   SystemColor system() const { return static_cast<SystemColor>(value_); }

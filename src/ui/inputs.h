@@ -17,10 +17,6 @@ class CheckBox : public Control {
   using Event = std::function<void(CheckBox& sender)>;
 
   bool checked() const { return checked_; }
-  void SetChecked(bool checked) {
-    checked_ = checked;
-    Changed(Aspect::kChecked);
-  }
   // The user clicked it; called by the backend or by a test. Raises on_click after the tick
   // changed.
   void UserToggle() {

@@ -37,18 +37,6 @@ int ListView::AddItem(ListItem item) {
   return index;
 }
 
-void ListView::SetItemCaption(int index, std::string caption) {
-  CheckIndex(index);
-  ReplaceCaption(index, std::move(caption));
-  if (auto* p = list_peer()) p->ItemChanged(index);
-}
-
-void ListView::SetItemChecked(int index, bool checked) {
-  CheckIndex(index);
-  items_[static_cast<std::size_t>(index)].checked = checked;
-  if (auto* p = list_peer()) p->ItemChanged(index);
-}
-
 void ListView::DeleteItem(int index) {
   CheckIndex(index);
   if (folded_captions_) folded_captions_->Remove(items_[static_cast<std::size_t>(index)].caption);

@@ -31,7 +31,6 @@ class ListViewPeer {
  public:
   virtual ~ListViewPeer() = default;
   virtual void ItemInserted(int index) = 0;
-  virtual void ItemChanged(int index) = 0;
   virtual void ItemRemoved(int index) = 0;
   virtual void ItemsCleared() = 0;
   virtual void UpdatingChanged(bool updating) = 0;
@@ -80,13 +79,11 @@ class ListView : public Control {
 
   // Whether some entry's caption, as it stands now, equals `caption` when only A to Z are
   // folded. Average O(1) however long the list: the first call indexes the folded captions and
-  // every later change (appends, removals, caption edits by code or by the user) keeps the
-  // index in step, so an edited or removed entry stops matching at once.
+  // every later change (appends, removals, the user's caption edits) keeps the index in step,
+  // so an edited or removed entry stops matching at once.
   bool HasFoldedCaption(const std::string& caption) const;
 
   int AddItem(ListItem item);
-  void SetItemCaption(int index, std::string caption);
-  void SetItemChecked(int index, bool checked);
   void DeleteItem(int index);
   void Clear();
 

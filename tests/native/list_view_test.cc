@@ -56,7 +56,7 @@ TEST(ListView, OutOfRangeIndexIsAnErrorNotACrash) {
   ListView list("Lst", nullptr);
   list.AddItem({"only"});
   EXPECT_THROW(list.DeleteItem(1), std::out_of_range);
-  EXPECT_THROW(list.SetItemCaption(-1, "x"), std::out_of_range);
+  EXPECT_THROW(list.UserEditCaption(-1, "x"), std::out_of_range);
   EXPECT_THROW(list.UserSelectItem(5, true), std::out_of_range);
 }
 
@@ -121,8 +121,6 @@ TEST(ListView, FoldedCaptionLookupKeepsInStepWithEveryChange) {
       list.AddItem({text});
     } else if (operation < 6) {
       list.DeleteItem(pick(static_cast<std::size_t>(list.item_count())));
-    } else if (operation < 8) {
-      list.SetItemCaption(pick(static_cast<std::size_t>(list.item_count())), text);
     } else if (operation < 9) {
       list.UserEditCaption(pick(static_cast<std::size_t>(list.item_count())), text);
     } else if (step % 7 == 0) {

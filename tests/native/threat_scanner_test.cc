@@ -207,7 +207,6 @@ class RecordingListPeer : public ui::ComponentPeer, public ui::ListViewPeer {
   explicit RecordingListPeer(const ui::ListView& list) : list_(list) {}
   void Sync(ui::Aspect) override {}
   void ItemInserted(int) override { inserts_while_painting += list_.updating() ? 0 : 1; }
-  void ItemChanged(int) override {}
   void ItemRemoved(int) override {}
   void ItemsCleared() override {}
   void UpdatingChanged(bool updating) override { changes.push_back(updating); }

@@ -15,15 +15,7 @@ class CheckBoxPeer : public WindowPeer {
  public:
   CheckBoxPeer(Context context, CheckBox& box) : WindowPeer(context, box), box_(box) {
     CreateChild("BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP);
-    Sync(Aspect::kChecked);
-  }
-
-  void Sync(Aspect aspect) override {
-    if (aspect == Aspect::kChecked) {
-      ::SendMessageA(hwnd_, BM_SETCHECK, box_.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
-    } else {
-      WindowPeer::Sync(aspect);
-    }
+    ::SendMessageA(hwnd_, BM_SETCHECK, box_.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
   }
 
   void OnCommand(WORD code) override {

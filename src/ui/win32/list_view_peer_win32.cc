@@ -59,16 +59,6 @@ class ListViewPeerWin32 : public WindowPeer, public ListViewPeer {
     if (list_.style().check_boxes) ListView_SetCheckState(hwnd_, at, item.checked);
   }
 
-  void ItemChanged(int index) override {
-    const ListItem& item = list_.item(index);
-    const Mirroring mirroring(*this);
-    SetText(index, 0, item.caption);
-    for (std::size_t k = 0; k < item.sub_items.size(); ++k) {
-      SetText(index, static_cast<int>(k) + 1, item.sub_items[k]);
-    }
-    if (list_.style().check_boxes) ListView_SetCheckState(hwnd_, index, item.checked);
-  }
-
   void ItemRemoved(int index) override {
     const Mirroring mirroring(*this);
     ListView_DeleteItem(hwnd_, index);
