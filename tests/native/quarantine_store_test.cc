@@ -194,6 +194,44 @@ TEST_F(QuarantineStoreTest, NothingIsTakenThroughALinkOnTheWay) {
   EXPECT_EQ(files_.Bytes(u"C:\\Users\\me\\Documents\\setup.inf"), kBytes);
 }
 
+// Putting a file back goes through no link either: a stick's folder that is a junction to the
+// PC's files by now is refused, and the folders above it are held until the file is written.
+TEST_F(QuarantineStoreTest, NothingIsPutBackThroughALinkOnTheWay) {
+  files_.AddFolder(u"C:\\Users\\me\\Documents");
+  files_.AddFolder(u"E:\\Photos");
+  files_.AddFile(u"E:\\Photos\\setup.inf", kBytes);
+  const std::string id = store_.Add(u"E:\\Photos\\setup.inf").id;
+  ASSERT_NE(id, "");
+  ASSERT_EQ(files_.RemoveEmptyDirectory(u"E:\\Photos"), "");
+  files_.AddLink(u"E:\\Photos", u"C:\\Users\\me\\Documents");
+
+  const RestoredItem refused = store_.Restore(id);
+
+  EXPECT_FALSE(refused.restored);
+  EXPECT_EQ(refused.message,
+            "E:\\Photos\\setup.inf cannot be written: the folder E:\\Photos on its way is a link, "
+            "which is never followed");
+  EXPECT_FALSE(files_.Has(u"C:\\Users\\me\\Documents\\setup.inf"));
+  EXPECT_EQ(store_.List().records.size(), 1u);
+
+  files_.AddFolder(u"E:\\Music");
+  files_.AddFolder(u"E:\\Music\\Live");
+  files_.AddFile(u"E:\\Music\\Live\\setup.inf", kBytes);
+  const std::string second = store_.Add(u"E:\\Music\\Live\\setup.inf").id;
+  ASSERT_NE(second, "");
+  std::string swap;
+  files_.Before(FileCall::kCreate, u"E:\\Music\\Live\\setup.inf", [&] {
+    swap = files_.Rename(u"E:\\Music", u"E:\\Music.old");
+    if (swap.empty()) files_.AddLink(u"E:\\Music", u"C:\\Users\\me");
+  });
+
+  const RestoredItem restored = store_.Restore(second);
+
+  EXPECT_EQ(restored.message, "");
+  EXPECT_EQ(swap, FakeFiles::kInUse);
+  EXPECT_EQ(files_.Bytes(u"E:\\Music\\Live\\setup.inf"), kBytes);
+}
+
 TEST_F(QuarantineStoreTest, OnlyFilesGoIn) {
   files_.AddFolder(u"E:\\autorun.inf");
   files_.AddFile(u"E:\\link.vbs", "target's bytes",
