@@ -127,6 +127,10 @@ class PosixDirectorySearch : public DirectorySearch {
     entry.name.assign(name);
     if (attributes == kInvalidAttributes) {
       if (error == ENOENT) return false;  // gone since it was listed
+      // Of unknown type: a name the user excluded either way is no concern of theirs.
+      if (MatchesAny(options_.exclude, name) || MatchesAny(options_.exclude_dir, name)) {
+        return false;
+      }
       entry.attributes = 0;
       entry.attributes_read = false;
       entry.failure = "cannot be examined: " + Reason(error);
@@ -205,11 +209,15 @@ const PosixFileSystem::Level* PosixFileSystem::EnterStart(const std::string& dir
   UniqueFd fd(::open(directory.empty() ? "." : directory.c_str(), kDirectoryFlags));
   struct stat status;
   if (!fd || ::fstat(fd.get(), &status) != 0) return Fail(directory, Reason(errno));
+  // One of the starts SetStarts named is walked once, under whichever of its names comes
+  // first; any other directory as often as it is asked for (the guard scans a drive anew).
   const Identity identity{status.st_dev, status.st_ino};
   if (std::find(walked_starts_.begin(), walked_starts_.end(), identity) != walked_starts_.end()) {
-    return Decline(directory);  // walked already, under this name or another
+    return Decline(directory);
   }
-  walked_starts_.push_back(identity);
+  if (std::find(starts_.begin(), starts_.end(), identity) != starts_.end()) {
+    walked_starts_.push_back(identity);
+  }
   if (options_.max_depth == std::size_t{0}) return Decline(directory);  // not even its entries
   lowest_open_ = 1;
   descent_.push_back({directory.size(), std::move(fd), status.st_dev, status.st_ino});

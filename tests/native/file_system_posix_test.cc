@@ -275,6 +275,7 @@ TEST_F(PosixScanTest, LinksAreEntriesUnlessFollowedAndNeverLeadBackOrOffTheDevic
   // Followed, the links back up are not entered again and "/proc" lies on another device.
   // (A link to "/" is left out here: on the same device it leads over the whole machine.)
   ASSERT_EQ(::unlink((root + "c/root").c_str()), 0);
+  list_.Clear();
   PosixWalkOptions follow;
   follow.follow_links = true;
   posix_.set_options(follow);
