@@ -139,15 +139,15 @@ std::uint32_t ReadWord(int directory_fd, const char* name, const std::string& pa
   if (link) {
     struct stat target;
     const bool resolves = ::fstatat(directory_fd, name, &target, 0) == 0;
-    if (links == LinkReading::kOwnWord) {
+    if (links == LinkReading::kOwnWord || !resolves) {
       // A link keeps no attributes of its own here: a directory link is a directory, as one
-      // made on the platform is, and it is never read through.
+      // made on the platform is, and it is never read through. A dangling one is a file.
       std::uint32_t own =
           resolves && S_ISDIR(target.st_mode) ? kAttributeDirectory : kAttributeArchive;
       if (dot_named) own |= kAttributeHidden;
       return own | kAttributeReparsePoint;
     }
-    if (resolves) status = target;
+    status = target;
   }
   const bool directory = S_ISDIR(status.st_mode);
 

@@ -368,6 +368,7 @@ TEST_F(ScanCommandTest, WalkOptionsDecideWhatIsExamined) {
   tree_.File("stick/run.vbs");
   tree_.Link("stick/out", "../outside");
   tree_.Link("stick/loop", ".");
+  tree_.Link("stick/dangling.exe", "nowhere");  // a file, followed or not; no error
   struct Case {
     Strings options;
     std::string path;  // below the root
