@@ -23,10 +23,16 @@ inline constexpr PathSyntax kPosixPathSyntax{'/', "/"};
 // the attribute word delivered with it. A sparing search (FileSystem::StartSparingSearch) may
 // leave the word of a plain file unread: `attributes` then holds only what the listing itself
 // tells (never the directory bit) and `attributes_read` is false.
+//
+// An adapter that can tell when it failed to examine an entry it listed says why in `failure`:
+// with `attributes_read` the word holds what could be read, else the entry has none to judge
+// by. An entry with an empty name and a failure stands for the directory itself, whose
+// listing ended early. Adapters whose searches cannot fail that way leave it empty.
 struct DirectoryEntry {
   std::string name;
   std::uint32_t attributes = 0;
   bool attributes_read = true;
+  std::string failure;
 };
 
 // Names whose attribute words a caller of a sparing search will look at.

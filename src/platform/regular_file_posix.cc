@@ -1,36 +1,29 @@
+#include "platform/regular_file_posix.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/regular_file.h"
+#include "platform/unique_fd_posix.h"
 
 namespace velmora::platform {
-namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 std::optional<std::string> ReadRegularFileHead(const std::string& path, std::size_t limit) {
+  return ReadRegularFileHeadAt(AT_FDCWD, path.c_str(), limit);
+}
+
+std::optional<std::string> ReadRegularFileHeadAt(int directory_fd, const char* name,
+                                                 std::size_t limit) {
   // The type is looked at before the open, so no device or pipe is opened at all, and again
   // on the open file, which may have been swapped in between.
   struct stat named;
-  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return std::nullopt;
-  const FileDescriptor file(
-      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (::fstatat(directory_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
+    return std::nullopt;
+  }
+  const UniqueFd file(
+      ::openat(directory_fd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   struct stat opened;
   if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
       opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {

@@ -10,14 +10,19 @@ namespace velmora::scan_cli {
 
 // One line on a terminal, redrawn in place a few times a second: entries per second, findings
 // so far and the folder being searched. Draws nothing when it is not enabled (standard error
-// is no terminal), so logs and pipes get none of it.
+// is no terminal), so logs and pipes get none of it. The line is cut to one column less than
+// the terminal is wide, so it never wraps: a wrapped line could not be drawn over, and a
+// narrow terminal would fill with stale lines.
 class ProgressLine {
  public:
-  static constexpr std::size_t kWidth = 79;
+  static constexpr std::size_t kDefaultColumns = 80;
+  static constexpr std::size_t kMinimumWidth = 10;
   static constexpr double kRedrawSeconds = 0.25;
 
-  // `now` gives seconds on a steady clock.
-  ProgressLine(std::ostream& out, bool enabled, std::function<double()> now);
+  // `now` gives seconds on a steady clock; `columns` the terminal's width, asked at every
+  // redraw (it may change); null for kDefaultColumns.
+  ProgressLine(std::ostream& out, bool enabled, std::function<double()> now,
+               std::function<std::size_t()> columns = nullptr);
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
@@ -30,6 +35,7 @@ class ProgressLine {
 
  private:
   void MaybeDraw();
+  std::size_t Width() const;
 
   std::ostream& out_;
   const bool enabled_;
@@ -38,8 +44,10 @@ class ProgressLine {
   double last_drawn_ = -1;
   long long entries_ = 0;
   long long findings_ = 0;
+  const std::function<std::size_t()> columns_;
   std::string folder_;
   bool shown_ = false;
+  std::size_t shown_width_ = 0;  // of the line on the terminal, for Clear
 };
 
 }  // namespace velmora::scan_cli

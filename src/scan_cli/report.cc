@@ -119,6 +119,26 @@ class JsonReport : public Report {
   std::ostream& errors_;
 };
 
+class PathListReport : public Report {
+ public:
+  PathListReport(std::ostream& out, std::ostream& errors) : out_(out), errors_(errors) {}
+
+  void Found(const Finding& finding) override {
+    // A shortcut can be reported by two layout rules, one right after the other.
+    if (finding.path == last_) return;
+    last_ = finding.path;
+    out_ << finding.path << '\0';
+  }
+  void Changed(const Change&) override {}
+  void Failed(const ScanError& error) override { WriteError(errors_, error); }
+  void Summarize(const Summary&) override { out_.flush(); }
+
+ private:
+  std::ostream& out_;
+  std::ostream& errors_;
+  std::string last_;
+};
+
 }  // namespace
 
 std::string AttributeLetters(std::uint32_t attributes) {
@@ -144,6 +164,10 @@ std::unique_ptr<Report> MakeLineReport(std::ostream& out, std::ostream& errors) 
 
 std::unique_ptr<Report> MakeJsonReport(std::ostream& out, std::ostream& errors) {
   return std::make_unique<JsonReport>(out, errors);
+}
+
+std::unique_ptr<Report> MakePathListReport(std::ostream& out, std::ostream& errors) {
+  return std::make_unique<PathListReport>(out, errors);
 }
 
 }  // namespace velmora::scan_cli

@@ -59,6 +59,9 @@ class Report {
 std::unique_ptr<Report> MakeLineReport(std::ostream& out, std::ostream& errors);
 // One JSON object per line on `out` (errors also as a line on `errors`).
 std::unique_ptr<Report> MakeJsonReport(std::ostream& out, std::ostream& errors);
+// For scripts: the path of each finding exactly as stored, followed by a NUL byte, on `out`
+// (a path found by several rules once in a row); errors as lines on `errors`; nothing else.
+std::unique_ptr<Report> MakePathListReport(std::ostream& out, std::ostream& errors);
 
 // An attribute word as letters, in the order R H S V D A L (L: a link); "-" when none is set.
 std::string AttributeLetters(std::uint32_t attributes);

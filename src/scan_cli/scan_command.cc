@@ -1,6 +1,10 @@
 #include "scan_cli/scan_command.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -9,6 +13,7 @@
 #include "scan_cli/progress_line.h"
 #include "scan_cli/report.h"
 #include "scan_cli/scan_options.h"
+#include "scan_cli/text_escape.h"
 #include "search/scan_engine.h"
 #include "search/shortcut_file.h"
 #include "search/threat_rules.h"
@@ -52,10 +57,22 @@ class ScanRenderer : public search::ScanObserver {
         progress_(progress),
         summary_(summary) {}
 
+  // The PATH being walked: its folder as searched, and as the user gave it.
+  void Starting(const std::string& directory, const std::string& given) {
+    start_directory_ = directory;
+    start_given_ = given;
+  }
+
   void DirectoryEntered(const std::string& directory) override { progress_.EnterFolder(directory); }
 
+  // A reason is given only for a folder that could not be read; one the walk keeps out of
+  // on purpose (a link, another device, too deep) has none.
   void SearchFailed(const std::string& directory, const std::string& reason) override {
-    if (!reason.empty()) Fail({directory, "cannot be searched: " + reason});
+    if (!reason.empty()) Fail({AsNamed(directory), "cannot be searched: " + reason});
+  }
+
+  void EntryFailed(const std::string& path, const std::string& reason) override {
+    Fail({path.empty() ? start_given_ : AsNamed(path), reason});
   }
 
   void EntryExamined(const std::string& /*path*/, std::int32_t /*attributes*/,
@@ -95,6 +112,17 @@ class ScanRenderer : public search::ScanObserver {
   }
 
  private:
+  // A folder as people name it: the PATH as given, a folder below it without the separator
+  // the walk puts at its end.
+  std::string AsNamed(const std::string& directory) const {
+    if (directory == start_directory_) return start_given_;
+    const char separator = environment_.files.path_syntax().separator;
+    if (directory.size() > 1 && directory.back() == separator) {
+      return directory.substr(0, directory.size() - 1);
+    }
+    return directory;
+  }
+
   void Fail(const ScanError& error) {
     ++summary_.errors;
     progress_.Clear();
@@ -126,14 +154,89 @@ class ScanRenderer : public search::ScanObserver {
   Report& report_;
   ProgressLine& progress_;
   Summary& summary_;
+  std::string start_directory_;
+  std::string start_given_;
 };
+
+// Reads the paths a list holds, one a line or each ended by NUL. False when it cannot be read.
+bool ReadPathList(std::istream& list, char separator, std::vector<std::string>& paths) {
+  for (std::string path; std::getline(list, path, separator);) {
+    if (!path.empty()) paths.push_back(path);  // a blank line names nothing
+  }
+  return !list.bad();
+}
+
+// The PATHs to scan, each once: those given, then those of the lists. False, with the reason
+// written, when a list cannot be read.
+bool CollectPaths(const ScanOptions& options, ScanEnvironment& environment,
+                  std::vector<std::string>& paths) {
+  paths = options.paths;
+  const char separator = options.print0 ? '\0' : '\n';
+  for (const std::string& list : options.path_lists) {
+    bool read = false;
+    int error = 0;
+    if (list == "-") {
+      read = environment.in != nullptr && ReadPathList(*environment.in, separator, paths);
+    } else {
+      std::ifstream file(list, std::ios::binary);
+      error = errno;
+      read = file.is_open() && ReadPathList(file, separator, paths);
+    }
+    if (!read) {
+      environment.errors << "velmora-scan: " << EscapeForTerminal(list)
+                         << ": cannot be read: " << (error != 0 ? std::strerror(error) : "error")
+                         << "\n";
+      return false;
+    }
+  }
+  // The same PATH twice is scanned once; the walk itself knows a folder by another name.
+  const platform::PathSyntax& syntax = environment.files.path_syntax();
+  std::vector<std::string> seen;
+  std::vector<std::string> unique;
+  for (std::string& path : paths) {
+    const std::string directory = AsDirectory(path, syntax);
+    if (std::find(seen.begin(), seen.end(), directory) != seen.end()) continue;
+    seen.push_back(directory);
+    unique.push_back(std::move(path));
+  }
+  paths = std::move(unique);
+  return true;
+}
+
+// A PATH that names a single file: judged as an entry of its folder, by the same rules.
+void ExamineFile(const std::string& path, std::uint32_t attributes, const ScanOptions& options,
+                 ScanEnvironment& environment, ScanRenderer& renderer) {
+  const search::SearchPattern split = search::SplitPattern(path, environment.files.path_syntax());
+  const auto word = static_cast<std::int32_t>(attributes);
+  renderer.EntryExamined(path, word, true);
+  if (const search::ThreatMatch match = search::MatchThreat(split.wildcard, word)) {
+    renderer.ThreatFound(path, word, match);
+  }
+  if (options.heuristics) {
+    const std::vector<DirectoryEntry> listing = {{split.wildcard, attributes, true, {}}};
+    renderer.LayoutJudged(split.directory,
+                          search::CheckWormLayout(split.directory, split.directory, listing,
+                                                  environment.files, environment.read_file_head));
+  }
+}
 
 int Scan(const ScanOptions& options, ScanEnvironment& environment) {
   const double started = environment.now();
-  std::unique_ptr<Report> report = options.json
-                                       ? MakeJsonReport(environment.out, environment.errors)
-                                       : MakeLineReport(environment.out, environment.errors);
-  ProgressLine progress(environment.errors, environment.errors_is_terminal, environment.now);
+  std::vector<std::string> paths;
+  if (!CollectPaths(options, environment, paths)) return kExitError;
+  if (options.ShapesTheWalk() && environment.walk == nullptr) {
+    environment.errors << "velmora-scan: --follow, --one-file-system, --max-depth, --exclude and "
+                          "--exclude-dir are not available on this system\n";
+    return kExitError;
+  }
+  std::unique_ptr<Report> report =
+      options.print0 ? MakePathListReport(environment.out, environment.errors)
+      : options.json ? MakeJsonReport(environment.out, environment.errors)
+                     : MakeLineReport(environment.out, environment.errors);
+  const bool progress_shown =
+      environment.errors_is_terminal && !options.quiet && !options.no_progress;
+  ProgressLine progress(environment.errors, progress_shown, environment.now,
+                        environment.terminal_columns);
   Summary summary;
   ScanRenderer renderer(options, environment, *report, progress, summary);
   // The guard's engine, sparing what this output never shows: words no rule looks at, and
@@ -144,16 +247,43 @@ int Scan(const ScanOptions& options, ScanEnvironment& environment) {
   engine_options.judge_layouts = options.heuristics;
   engine_options.explain_search_failures = true;
   search::ScanEngine engine(environment.files, engine_options, environment.read_file_head);
-  for (const std::string& path : options.paths) {
-    engine.Scan(AsDirectory(path, environment.files.path_syntax()) + kEveryName,
-                search::kAllEntriesMask, renderer);
+
+  const platform::PathSyntax& syntax = environment.files.path_syntax();
+  // Each PATH is a folder to walk or a single file; the walk keeps out of every folder PATH
+  // but the one it walks, so a PATH inside another is scanned once.
+  std::vector<std::uint32_t> words;
+  std::vector<std::string> starts;
+  for (const std::string& path : paths) {
+    if (environment.walk != nullptr) environment.walk->BeginWalk();
+    words.push_back(environment.files.QueryAttributes(path));
+    if (words.back() == platform::kInvalidAttributes ||
+        (words.back() & platform::kAttributeDirectory) != 0) {
+      starts.push_back(AsDirectory(path, syntax));
+    }
+  }
+  if (environment.walk != nullptr) environment.walk->Prepare(options, starts);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    if (environment.walk != nullptr) environment.walk->BeginWalk();
+    if (words[i] != platform::kInvalidAttributes &&
+        (words[i] & platform::kAttributeDirectory) == 0) {
+      ExamineFile(path, words[i], options, environment, renderer);
+      continue;
+    }
+    const std::string directory = AsDirectory(path, syntax);
+    renderer.Starting(directory, path);
+    engine.Scan(directory + kEveryName, search::kAllEntriesMask, renderer);
   }
   progress.Clear();
   summary.seconds = environment.now() - started;
   summary.exit_code = summary.errors > 0                                 ? kExitError
                       : summary.threats + summary.heuristic_findings > 0 ? kExitFound
                                                                          : kExitClean;
-  report->Summarize(summary);
+  if (options.quiet) {
+    environment.out.flush();
+  } else {
+    report->Summarize(summary);
+  }
   return summary.exit_code;
 }
 

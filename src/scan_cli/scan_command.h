@@ -1,7 +1,9 @@
 #ifndef VELMORA_SCAN_CLI_SCAN_COMMAND_H_
 #define VELMORA_SCAN_CLI_SCAN_COMMAND_H_
 
+#include <cstddef>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/attribute_writer.h"
 #include "platform/file_system.h"
 #include "scan_cli/quarantine_command.h"
+#include "scan_cli/walk_control.h"
 #include "search/worm_layout.h"
 
 namespace velmora::scan_cli {
@@ -33,6 +36,12 @@ struct ScanEnvironment {
   std::ostream& out;
   std::ostream& errors;
   bool errors_is_terminal = false;
+  // The terminal's width in columns, asked at each redraw of the progress line; null: 80.
+  std::function<std::size_t()> terminal_columns;
+  // Standard input, for "-"; null: nothing to read.
+  std::istream* in = nullptr;
+  // The adapter's walk options; null where it has none.
+  WalkControl* walk = nullptr;
   search::ReadFileHead read_file_head = ReadFileHeadFromDisk;
   std::function<double()> now = SteadySeconds;
   // The guard's quarantine for --quarantine-list and --restore; none by default.

@@ -42,6 +42,12 @@ class ScanEngine::Visitor : public WalkVisitor {
     const ScanEngineOptions& options = engine_.options_;
     if (!options.examine_dot_entries && IsDotEntry(entry.name)) return;
     path_.assign(directory).append(entry.name);
+    // Only adapters that can tell set a failure. The entry is still judged by what was read
+    // (its name alone can make it a threat); with nothing read there is nothing to judge.
+    if (!entry.failure.empty()) {
+      observer_.EntryFailed(path_, entry.failure);
+      if (!entry.attributes_read) return;
+    }
 
     if (observer_.IsListed(path_)) {
       // Listed already: no new finding. If it is still a threat, the scan has found it all

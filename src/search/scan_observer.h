@@ -32,6 +32,13 @@ class ScanObserver {
     static_cast<void>(directory);
     static_cast<void>(reason);
   }
+  // An entry the platform listed but could not examine in full (or, with the directory's own
+  // path, a listing that ended early), with the platform's reason: the scan cannot vouch for
+  // it. What could be read of it is still examined and judged after this.
+  virtual void EntryFailed(const std::string& path, const std::string& reason) {
+    static_cast<void>(path);
+    static_cast<void>(reason);
+  }
   // An entry that was listed already; `still_threat` when the rules still make it one.
   virtual void ListedEntryMet(const std::string& path, bool still_threat) {
     static_cast<void>(path);

@@ -65,18 +65,30 @@ TEST(FileSystemPosix, AttributeWordsAreStoredDosAttributesOrDerived) {
   cases.push_back({"photos", 16});
   tree.Directory(".git");
   cases.push_back({".git", 18});
-  file_with("wine-hidden.exe", "0x2", 2);  // Wine keeps only hidden and system
+  // The word the platform's own query gives for the file, as Wine's does over this file
+  // system: type and write permission decide directory, archive and read-only, the stored
+  // value adds only hidden and system.
+  file_with("wine-hidden.exe", "0x2", 34);
   file_with("hidden-archive.exe", "0x22", 34);
-  file_with("hidden-system.exe", "0X6", 6);
-  file_with("samba.exe", std::string_view("0x23\0\x04\x00\x04\x00\x00\x00", 12), 35);
-  file_with("claims-directory.txt", "0x10", 0);  // the directory bit follows the real type
-  file_with("garbage.txt", "hidden", 32);        // unreadable value: derived instead
+  file_with("hidden-system.exe", "0X6", 38);
+  file_with("samba.exe", std::string_view("0x23\0\x04\x00\x04\x00\x00\x00", 12), 34);
+  file_with("claims-directory.txt", "0x10", 32);  // the directory bit follows the real type
+  file_with("claims-read-only.txt", "0x1", 32);   // so does read-only, by the permission
+  file_with("garbage.txt", "hidden", 32);         // unreadable value: derived instead
+  ASSERT_TRUE(SetDosAttrib(tree.File("locked-hidden.exe", 0444), "0x2"));
+  cases.push_back({"locked-hidden.exe", 35});
   ASSERT_TRUE(SetDosAttrib(tree.Directory("system-dir"), "0x16"));
   cases.push_back({"system-dir", 22});
-  tree.Link("to-photos", "photos");
-  cases.push_back({"to-photos", 16 | kAttributeReparsePoint});
+  // Links are entries of their own unless followed: a folder link is a folder, as one made on
+  // the platform is, and nothing of its target's stored word shows.
+  ASSERT_TRUE(SetDosAttrib(tree.Directory("hidden-dir"), "0x2"));
+  tree.Link("to-hidden-dir", "hidden-dir");
+  cases.push_back({"hidden-dir", 18});
+  cases.push_back({"to-hidden-dir", 16 | kAttributeReparsePoint});
   tree.Link("dangling", "nowhere");
   cases.push_back({"dangling", 32 | kAttributeReparsePoint});
+  tree.Link(".dot-link", "hidden-dir");
+  cases.push_back({".dot-link", 18 | kAttributeReparsePoint});
 
   PosixFileSystem files;
   const Strings yielded = SearchAll(files, tree.root(), "*.*", 63);
@@ -86,6 +98,13 @@ TEST(FileSystemPosix, AttributeWordsAreStoredDosAttributesOrDerived) {
     EXPECT_NE(std::find(yielded.begin(), yielded.end(), delivered), yielded.end()) << delivered;
   }
   EXPECT_EQ(files.QueryAttributes(tree.root() + "missing"), kInvalidAttributes);
+
+  // Followed, a link has its target's word.
+  PosixWalkOptions follow;
+  follow.follow_links = true;
+  PosixFileSystem following(follow);
+  EXPECT_EQ(following.QueryAttributes(tree.root() + "to-hidden-dir"), 18 | kAttributeReparsePoint);
+  EXPECT_EQ(following.QueryAttributes(tree.root() + "dangling"), 32 | kAttributeReparsePoint);
 }
 
 // While searches are open the engine asks for each entry's word by its full path; the answer
@@ -107,16 +126,16 @@ TEST(FileSystemPosix, QueriesWhileSearchesAreOpenAnswerAsOfNowForTheRightDirecto
     auto inner = files.StartSearch(root + "sub/", "*.*", 63);
     ASSERT_TRUE(inner);
     EXPECT_EQ(files.QueryAttributes(root + "same.exe"), 34u);
-    EXPECT_EQ(files.QueryAttributes(root + "sub/same.exe"), 2u);
+    EXPECT_EQ(files.QueryAttributes(root + "sub/same.exe"), 34u);
     EXPECT_EQ(files.QueryAttributes(root + ".profile"), 34u);
-    EXPECT_EQ(files.QueryAttributes(root + "to-same"), 34u | kAttributeReparsePoint);
+    EXPECT_EQ(files.QueryAttributes(root + "to-same"), 32u | kAttributeReparsePoint);
     // Changed after it was listed: the query tells the word as it is now.
     ASSERT_TRUE(SetDosAttrib(root + "sub/same.exe", "0x6"));
-    EXPECT_EQ(files.QueryAttributes(root + "sub/same.exe"), 6u);
+    EXPECT_EQ(files.QueryAttributes(root + "sub/same.exe"), 38u);
     EXPECT_EQ(files.QueryAttributes(root + "sub/missing"), kInvalidAttributes);
   }
   // The inner search is gone; its directory's entries are still found by their paths.
-  EXPECT_EQ(files.QueryAttributes(root + "sub/same.exe"), 6u);
+  EXPECT_EQ(files.QueryAttributes(root + "sub/same.exe"), 38u);
   ASSERT_EQ(::unlink((root + "same.exe").c_str()), 0);
   EXPECT_EQ(files.QueryAttributes(root + "same.exe"), kInvalidAttributes);
   EXPECT_EQ(files.QueryAttributes(root + "to-same"), 32u | kAttributeReparsePoint);  // dangling
@@ -234,7 +253,7 @@ class PosixScanTest : public main::ScanTest {
   PosixFileSystem posix_;
 };
 
-TEST_F(PosixScanTest, LinkedDirectoriesAreEnteredButNeverOneOnTheDescentPath) {
+TEST_F(PosixScanTest, LinksAreEntriesUnlessFollowedAndNeverLeadBackOrOffTheDevice) {
   const std::string& root = tree_.root();
   tree_.File("autorun.inf");
   tree_.Directory("a");
@@ -245,33 +264,60 @@ TEST_F(PosixScanTest, LinkedDirectoriesAreEnteredButNeverOneOnTheDescentPath) {
   tree_.Directory("outside");
   tree_.File("outside/x.vbs");
   tree_.Directory("c");
-  tree_.Link("c/elsewhere", "../outside");  // not a cycle: entered like a reparse point
+  tree_.Link("c/elsewhere", "../outside");  // not a loop
+  tree_.Link("c/proc", "/proc");            // another device
+  tree_.Link("c/root", "/");
 
+  // Listed by its own name, a link is an entry: "c/elsewhere" is no threat, and nothing
+  // behind any link is searched, "/" least of all.
+  EXPECT_EQ(ScanTree(root), (Strings{root + "autorun.inf", root + "outside/x.vbs"}));
+
+  // Followed, the links back up are not entered again and "/proc" lies on another device.
+  // (A link to "/" is left out here: on the same device it leads over the whole machine.)
+  ASSERT_EQ(::unlink((root + "c/root").c_str()), 0);
+  list_.Clear();
+  PosixWalkOptions follow;
+  follow.follow_links = true;
+  posix_.set_options(follow);
   EXPECT_EQ(ScanTree(root),
             (Strings{root + "autorun.inf", root + "c/elsewhere/x.vbs", root + "outside/x.vbs"}));
 }
 
-// Takes away the superuser's right to read any directory, for as long as it lives.
-class WithoutReadOverride {
- public:
-  WithoutReadOverride() {
-    if (::geteuid() != 0) return;
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~WithoutReadOverride() {
-    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  WithoutReadOverride(const WithoutReadOverride&) = delete;
-  WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+// A tree deeper than any path may be is walked to its bottom, whether or not the walk keeps
+// every level open: each side folder is reached on the way back up.
+TEST_F(PosixScanTest, TreesDeeperThanAnyPathAreWalkedToTheBottom) {
+  struct Case {
+    std::size_t levels;
+    bool side_folders;  // a folder "b" with a threat beside each "a" on the way down
+  };
+  for (const Case& c : {Case{2500, false}, Case{300, true}}) {
+    TempTree tree;
+    int level = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(level, 0);
+    for (std::size_t depth = 0; depth < c.levels; ++depth) {
+      if (c.side_folders) {
+        ASSERT_EQ(::mkdirat(level, "b", 0755), 0);
+        ::close(::openat(level, "b/x.vbs", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+      }
+      ASSERT_EQ(::mkdirat(level, "a", 0755), 0);
+      const int next = ::openat(level, "a", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(level);
+      level = next;
+      ASSERT_GE(level, 0);
+    }
+    ::close(::openat(level, "autorun.inf", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    ::close(level);
 
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2] = {};
-  bool dropped_ = false;
-};
+    std::string bottom = tree.root();
+    for (std::size_t depth = 0; depth < c.levels; ++depth) bottom += "a/";
+    list_.Clear();
+    const Strings found = ScanTree(tree.root());
+    EXPECT_EQ(found.size(), c.levels * (c.side_folders ? 1 : 0) + 1) << c.levels;
+    EXPECT_NE(std::find(found.begin(), found.end(), bottom + "autorun.inf"), found.end())
+        << c.levels;
+    EXPECT_EQ(posix_.QueryAttributes(bottom + "autorun.inf"), 32u);
+  }
+}
 
 TEST_F(PosixScanTest, UnreadableDirectoryIsExaminedButYieldsNothing) {
   const std::string& root = tree_.root();
@@ -286,37 +332,6 @@ TEST_F(PosixScanTest, UnreadableDirectoryIsExaminedButYieldsNothing) {
   EXPECT_EQ(posix_.StartSearch(root + "locked.inf/", "*.*", 63), nullptr);
   EXPECT_EQ(ScanTree(root), Strings{root + "locked.inf"});
   EXPECT_EQ(DriveSlot(), main::kDriveInfected);
-}
-
-TEST_F(PosixScanTest, NoPathGrowsPastTheLimit) {
-  // A chain of directories deeper than any path may be, each holding a threat; built level by
-  // level relative to the last, since the whole path is too long to name.
-  const std::string name(200, 'd');
-  int level = ::open(tree_.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(level, 0);
-  for (int depth = 0; depth < 25; ++depth) {
-    ::close(::openat(level, "autorun.inf", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-    ASSERT_EQ(::mkdirat(level, name.c_str(), 0755), 0);
-    const int next = ::openat(level, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(level);
-    level = next;
-    ASSERT_GE(level, 0);
-  }
-  ::close(level);
-
-  // Searched is every level whose pattern stays under the limit, and no deeper one; a threat
-  // there is listed even if its own path is too long to query.
-  std::size_t searchable_levels = 0;
-  while (searchable_levels < 25 &&
-         tree_.root().size() + searchable_levels * (name.size() + 1) + std::strlen("*.*") <
-             PosixFileSystem::kPathLimit) {
-    ++searchable_levels;
-  }
-  ASSERT_LT(searchable_levels, 25u);
-  EXPECT_EQ(ScanTree(tree_.root()).size(), searchable_levels);
-  const std::string too_long = tree_.root() + std::string(PosixFileSystem::kPathLimit, 'x');
-  EXPECT_EQ(posix_.QueryAttributes(too_long), kInvalidAttributes);
-  EXPECT_EQ(posix_.StartSearch(too_long + "/", "*.*", 63), nullptr);
 }
 
 TEST(DosAttribValue, ParsesTheLeadingHexadecimalWord) {

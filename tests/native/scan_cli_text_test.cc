@@ -26,7 +26,16 @@ TEST(ScanOptions, ParsesActionsFlagsAndPaths) {
       {{"--json", "E:", "F:\\"}, Action::kScan, {"E:", "F:\\"}, true, false, false, ""},
       {{"--heuristics", "--unhide", "x"}, Action::kScan, {"x"}, false, true, true, ""},
       {{"--", "--json", "-"}, Action::kScan, {"--json", "-"}, false, false, false, ""},
-      {{"-"}, Action::kScan, {"-"}, false, false, false, ""},
+      // A lone "-" reads the paths from standard input; after "--" it is a path.
+      {{"-"}, Action::kScan, {}, false, false, false, ""},
+      {{""}, Action::kScan, {}, false, false, false, "an empty PATH names nothing to scan"},
+      {{"--quarantine-list", "--exclude=*.txt"},
+       Action::kQuarantineList,
+       {},
+       false,
+       false,
+       false,
+       "--quarantine-list and --restore take no PATH and no scan option"},
       {{}, Action::kScan, {}, false, false, false, "no PATH to scan"},
       {{"--unhide", "x"},
        Action::kScan,
@@ -51,6 +60,19 @@ TEST(ScanOptions, ParsesActionsFlagsAndPaths) {
     EXPECT_EQ(parsed.options.heuristics, c.heuristics) << what;
     EXPECT_EQ(parsed.options.unhide, c.unhide) << what;
   }
+
+  // The options that shape the walk, with their values given both ways.
+  const ParsedCommandLine walk = ParseCommandLine(
+      {"-L", "--one-file-system", "--max-depth=3", "--exclude", "*.tmp", "--exclude=~*",
+       "--exclude-dir", ".git", "--files-from", "list", "-0", "-q", "--no-progress", "x"});
+  ASSERT_EQ(walk.error, "");
+  const ScanOptions& o = walk.options;
+  EXPECT_TRUE(o.follow_links && o.one_file_system && o.print0 && o.quiet && o.no_progress);
+  EXPECT_EQ(o.max_depth, std::optional<std::size_t>(3));
+  EXPECT_EQ(o.exclude, (Strings{"*.tmp", "~*"}));
+  EXPECT_EQ(o.exclude_dir, Strings{".git"});
+  EXPECT_EQ(o.path_lists, Strings{"list"});
+  EXPECT_EQ(o.paths, Strings{"x"});
 }
 
 TEST(TextEscape, HostileNamesCannotReachTheTerminalOrBreakJson) {

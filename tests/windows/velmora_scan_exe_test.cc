@@ -222,6 +222,38 @@ TEST(VelmoraScanExeStatus, CleanTreeExitsZeroAndAMissingPathTwoNamingIt) {
       << missing_run.errors;
 }
 
+// The paths a user or a script hands over, on the build that walks as the guard does.
+TEST_F(VelmoraScanExe, PathsAreTakenAsGivenEachScannedOnce) {
+  const std::string missing = Root() + "\\no-such-folder";
+  struct Case {
+    std::vector<std::string> arguments;
+    DWORD exit_code;
+    std::string out_starts;  // the findings' part of the summary
+    std::string errors;      // how standard error starts
+  };
+  const std::vector<Case> cases = {
+      // Named as given, without a separator the walk added.
+      {{missing}, 2, "summary: 0 entries", "velmora-scan: " + missing + ": cannot be searched: "},
+      {{""}, 2, "", "velmora-scan: an empty PATH names nothing to scan\r\n"},
+      {{Root(), stick_.root(), Root() + "\\"}, 1, "summary: 8 entries examined, 4 findings", ""},
+      // A single file is judged as an entry of its folder: hidden and archive.
+      {{stick_.root() + "Setup.exe"}, 1, "summary: 1 entries examined, 1 findings", ""},
+      {{"--quiet", stick_.root() + "visible.exe"}, 0, "", ""},
+      {{"--max-depth", "1", Root()}, 2, "", "velmora-scan: --follow, --one-file-system,"},
+  };
+  for (const Case& c : cases) {
+    const ScanRun run = RunScanner(outputs_, c.arguments);
+    const std::string what = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << what << run.out << run.errors;
+    if (!c.out_starts.empty()) {
+      EXPECT_EQ(LinesStartingWith(run.out, c.out_starts).size(), 1u) << what << run.out;
+    } else {
+      EXPECT_EQ(LinesStartingWith(run.out, "summary").size(), 0u) << what << run.out;
+    }
+    EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << what;
+  }
+}
+
 // What the guard's Quarantine action stored in this prefix user's quarantine, listed and put
 // back by the command, which never overwrites what is at the original path now.
 TEST(VelmoraScanExeQuarantine, RestoreRefusesToOverwriteAndThenPutsTheFileBack) {
