@@ -62,9 +62,11 @@ class ScanEngine::Visitor : public WalkVisitor {
     observer_.EntryExamined(path_, attributes, read);
     // A word left unread belongs to a name no rule looks at.
     if (!read) return;
-    if (options.judge_layouts) {
+    if (options.judge_layouts && !IsDotEntry(entry.name)) {
       listing_.push_back(entry);
-      listing_.back().attributes = static_cast<std::uint32_t>(attributes);
+      // A failed query (-1) would read as every bit set, a hidden folder and a link at once;
+      // the layouts then go by the word the search delivered.
+      if (attributes != -1) listing_.back().attributes = static_cast<std::uint32_t>(attributes);
     }
     if (const ThreatMatch match = MatchThreat(entry.name, attributes)) {
       observer_.ThreatFound(path_, attributes, match);
