@@ -51,6 +51,9 @@ class ScanEngine::Visitor : public WalkVisitor {
           (HasHiddenThreatEnding(entry.name) &&
            IsHiddenThreatAttribute(AsSigned(engine_.files_.QueryAttributes(path_))));
       observer_.ListedEntryMet(path_, still_threat);
+      // Still part of the listing the layouts are judged by, with the word its search gave:
+      // a decoy listed at the last plugging is a decoy still.
+      if (options.judge_layouts && !IsDotEntry(entry.name)) listing_.push_back(entry);
       return;
     }
 
