@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_attributes.h"
 #include "search/shortcut_file.h"
@@ -148,7 +150,8 @@ std::vector<Reference> References(const Shortcut& shortcut) {
       }
       if (!engine_named) continue;
     }
-    for (std::size_t k = i + 1; k < words.size(); ++k) {
+    // The arguments a host is given are those of the shortcut, after any target word.
+    for (std::size_t k = std::max(i + 1, target_words); k < words.size(); ++k) {
       const std::string& word = words[k];
       if (IsOption(word)) {
         // regsvr32 /i:file hands the file over inside its option.
@@ -226,71 +229,92 @@ struct Found {
   bool hidden_on_the_way = false;
 };
 
-// The entry named `name` in `directory`: the one of that very name, else the only one that
-// differs from it in the case of A to Z (the platform's own matching).
-std::optional<DirectoryEntry> EntryNamed(platform::FileSystem& files, const std::string& directory,
-                                         const std::string& name) {
-  const std::unique_ptr<platform::DirectorySearch> search =
-      files.StartSearch(directory, "*.*", kAllEntriesMask);
-  if (!search) return std::nullopt;
-  const std::string folded = text::FoldAsciiLetters(name);
-  std::optional<DirectoryEntry> alike;
-  int alikes = 0;
-  DirectoryEntry entry;
-  while (search->Next(entry)) {
-    if (IsDotName(entry.name)) continue;
-    if (entry.name == name) return entry;
-    if (text::FoldAsciiLetters(entry.name) == folded) {
-      alike = entry;
-      ++alikes;
-    }
-  }
-  if (alikes != 1) return std::nullopt;
-  return alike;
-}
+// Finds files on the stick by a path below its root, name by name through directory searches, so
+// that each is found as stored and only on the tree: no name is trimmed or expanded by the
+// platform. Each folder is listed once per judged directory, however many shortcuts ask.
+class StickLookup {
+ public:
+  StickLookup(platform::FileSystem& files, std::string root)
+      : files_(files), root_(std::move(root)), separator_(files.path_syntax().separator) {}
 
-// Looks `place` (below `root`, which ends with its separator) up name by name, so that it is
-// found as stored and only on the tree: no name is trimmed or expanded by the platform.
-std::optional<Found> LookUp(platform::FileSystem& files, const std::string& root,
-                            const std::string& place, bool want_directory) {
-  if (place.compare(0, root.size(), root) != 0) return std::nullopt;
-  const char separator = files.path_syntax().separator;
-  std::vector<std::string> names;
-  std::size_t start = root.size();
-  while (start <= place.size()) {
-    const std::size_t end = std::min(place.find(separator, start), place.size());
-    std::string name = place.substr(start, end - start);
-    if (!name.empty() && name != ".") names.push_back(std::move(name));
-    start = end + 1;
-  }
-  if (names.empty()) return std::nullopt;
-  std::string folder = root;
-  bool hidden_on_the_way = false;
-  std::optional<DirectoryEntry> entry;
-  for (const std::string& name : names) {
-    if (entry) {
-      if (!IsDirectory(*entry)) return std::nullopt;
-      hidden_on_the_way = hidden_on_the_way || IsHidden(*entry);
-      folder += entry->name + separator;
+  char separator() const { return separator_; }
+
+  // The file or folder at `place` (a path below the root), as stored.
+  std::optional<Found> Find(const std::string& place, bool want_directory) {
+    if (place.compare(0, root_.size(), root_) != 0) return std::nullopt;
+    std::vector<std::string> names;
+    std::size_t start = root_.size();
+    while (start <= place.size()) {
+      const std::size_t end = std::min(place.find(separator_, start), place.size());
+      std::string name = place.substr(start, end - start);
+      if (!name.empty() && name != ".") names.push_back(std::move(name));
+      start = end + 1;
     }
-    entry = EntryNamed(files, folder, name);
-    if (!entry) return std::nullopt;
+    if (names.empty()) return std::nullopt;
+    std::string folder = root_;
+    bool hidden_on_the_way = false;
+    const DirectoryEntry* entry = nullptr;
+    for (const std::string& name : names) {
+      if (entry != nullptr) {
+        if (!IsDirectory(*entry)) return std::nullopt;
+        hidden_on_the_way = hidden_on_the_way || IsHidden(*entry);
+        folder += entry->name + separator_;
+      }
+      entry = EntryNamed(folder, name);
+      if (entry == nullptr) return std::nullopt;
+    }
+    if (IsDirectory(*entry) != want_directory) return std::nullopt;
+    return Found{folder + entry->name, entry->attributes, hidden_on_the_way};
   }
-  if (IsDirectory(*entry) != want_directory) return std::nullopt;
-  return Found{folder + entry->name, entry->attributes, hidden_on_the_way};
-}
+
+ private:
+  // The entry named `name` in `folder`: the one of that very name, else the only one that
+  // differs from it in the case of A to Z (the platform's own matching).
+  const DirectoryEntry* EntryNamed(const std::string& folder, const std::string& name) {
+    const std::vector<DirectoryEntry>& entries = Listing(folder);
+    const std::string folded = text::FoldAsciiLetters(name);
+    const DirectoryEntry* alike = nullptr;
+    int alikes = 0;
+    for (const DirectoryEntry& entry : entries) {
+      if (entry.name == name) return &entry;
+      if (text::FoldAsciiLetters(entry.name) == folded) {
+        alike = &entry;
+        ++alikes;
+      }
+    }
+    return alikes == 1 ? alike : nullptr;
+  }
+
+  const std::vector<DirectoryEntry>& Listing(const std::string& folder) {
+    const auto cached = listings_.find(folder);
+    if (cached != listings_.end()) return cached->second;
+    std::vector<DirectoryEntry>& entries = listings_[folder];
+    if (const auto search = files_.StartSearch(folder, "*.*", kAllEntriesMask)) {
+      DirectoryEntry entry;
+      while (search->Next(entry)) {
+        if (!IsDotName(entry.name)) entries.push_back(entry);
+      }
+    }
+    return entries;
+  }
+
+  platform::FileSystem& files_;
+  const std::string root_;
+  const char separator_;
+  std::map<std::string, std::vector<DirectoryEntry>> listings_;
+};
 
 // The programs and scripts on the stick that the shortcut starts, as stored.
 std::vector<std::string> PayloadsOnStick(const Shortcut& shortcut, const std::string& directory,
-                                         const std::string& root, platform::FileSystem& files) {
-  const char separator = files.path_syntax().separator;
+                                         const std::string& root, StickLookup& stick) {
+  const char separator = stick.separator();
   // A relative reference is looked for in the working directory (when it lies on the stick),
   // beside the shortcut and at the root.
   std::vector<std::string> bases;
   if (!shortcut.working_directory.empty()) {
     for (const std::string& place :
          PlacesOnStick(shortcut.working_directory, {directory}, root, separator)) {
-      if (const std::optional<Found> folder = LookUp(files, root, place, true)) {
+      if (const std::optional<Found> folder = stick.Find(place, true)) {
         bases.push_back(folder->path + separator);
       }
     }
@@ -302,7 +326,7 @@ std::vector<std::string> PayloadsOnStick(const Shortcut& shortcut, const std::st
   for (const Reference& reference : References(shortcut)) {
     if (!reference.any_ending && !IsRunnable(reference.text)) continue;
     for (const std::string& place : PlacesOnStick(reference.text, bases, root, separator)) {
-      const std::optional<Found> file = LookUp(files, root, place, false);
+      const std::optional<Found> file = stick.Find(place, false);
       if (!file) continue;
       const bool hidden = (file->attributes & kHiding) != 0 || file->hidden_on_the_way;
       const bool runs =
@@ -383,6 +407,7 @@ LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& r
   std::vector<std::string> payload_order;
   std::set<std::string> hidden_user_folders;  // folded names
   const bool root_of_shortcuts = directory == root && IsRootOfShortcuts(entries);
+  StickLookup stick(files, root);
 
   for (const DirectoryEntry& shortcut : entries) {
     if (!IsShortcut(shortcut)) continue;
@@ -407,7 +432,7 @@ LayoutVerdict CheckWormLayout(const std::string& directory, const std::string& r
     const std::optional<Shortcut> parsed =
         bytes ? ParseShortcut(*bytes) : std::optional<Shortcut>();
     if (parsed) {
-      for (std::string& payload : PayloadsOnStick(*parsed, directory, root, files)) {
+      for (std::string& payload : PayloadsOnStick(*parsed, directory, root, stick)) {
         verdict.findings.push_back({kShortcutRunsFromStick, path, shortcut.attributes, payload});
         decoy = true;
         if (payloads.insert(payload).second) payload_order.push_back(std::move(payload));

@@ -146,6 +146,15 @@ const std::vector<StickCase>& WormSticks() {
              .Shortcut("Music.lnk", Runs("rundll32.exe", "~$WQ.FAT32,_ldr@16"));
        },
        {"E:\\Music.lnk", "E:\\~$WQ.FAT32"}},
+      {"a host named by both the target and the relative path, as the shell writes them",
+       [](Stick& s) {
+         s.File("notes.txt")
+             .File("~$WQ.FAT32", kArchive | kHidden | kSystem)
+             .Shortcut("Music.lnk", {"C:\\Windows\\System32\\rundll32.exe",
+                                     "..\\..\\Windows\\System32\\rundll32.exe", "",
+                                     "~$WQ.FAT32,_ldr@16"});
+       },
+       {"E:\\Music.lnk", "E:\\~$WQ.FAT32"}},
       {"mshta, regsvr32, powershell and msiexec each hand a file of the stick over",
        [](Stick& s) {
          s.File("notes.txt")
