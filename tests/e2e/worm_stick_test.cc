@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,13 +178,20 @@ TEST_F(WormStickTest, WormSticksAreListedAndCleanedAndOrdinarySticksAreClean) {
   std::vector<const CorpusStick*> corpus;
   for (const CorpusStick& worm : WormSticks()) corpus.push_back(&worm);
   for (const CorpusStick& ordinary : OrdinarySticks()) corpus.push_back(&ordinary);
-  char letter = 'F';
+  // All made before the first is plugged: a folder made right after another was removed may
+  // take its place on disk, and Wine then names it by the old stick's letter.
+  std::vector<std::unique_ptr<StickFolder>> folders;
   for (const CorpusStick* stick_case : corpus) {
+    folders.push_back(std::make_unique<StickFolder>(stick_case->name));
+    stick_case->build(*folders.back());
+    ASSERT_TRUE(folders.back()->ok()) << stick_case->name;
+  }
+  char letter = 'F';
+  for (std::size_t i = 0; i < corpus.size(); ++i) {
+    const CorpusStick* stick_case = corpus[i];
+    const StickFolder& stick = *folders[i];
     SCOPED_TRACE(stick_case->name);
     const bool worm = !stick_case->listed.empty();
-    StickFolder stick(stick_case->name);
-    stick_case->build(stick);
-    ASSERT_TRUE(stick.ok());
     PluggedVolume plugged;
     ASSERT_TRUE(plugged.Plug(letter, stick.unix_path(), "STICK")) << LastError();
     const char* verdict = worm ? "ImgVolInf" : "ImgVolClean";
