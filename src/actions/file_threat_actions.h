@@ -16,7 +16,10 @@ namespace velmora::actions {
 // Files::Hold), so a stick whose folders change between the check and the act cannot turn the
 // action on anything else; an entry that is itself a link is deleted or renamed as the link.
 //  - Delete clears read-only, hidden and system, then removes the file, or the directory if it
-//    is empty; never anything below it. A failure puts the attributes back.
+//    is empty; never anything below it. A failure puts the attributes back. A visible shortcut
+//    that stands in for a hidden folder beside it (search::MirroredFolder) is a worm's decoy:
+//    once it is gone, that one folder is made visible again (hidden and system cleared on the
+//    folder itself, held like any entry acted on).
 //  - Rename gives the entry the first free name of "<name>.velmora", "<name>.velmora2", ... in
 //    its folder, which no threat ending matches, and clears hidden and system.
 //  - Quarantine moves a file into the store (null: there is none).
@@ -32,7 +35,8 @@ class FileThreatActions : public ThreatActions {
   static constexpr int kRenameTries = 100;
 
  private:
-  ActionOutcome Delete(const std::string& listed_path, platform::HeldEntry& entry);
+  ActionOutcome Delete(const std::string& listed_path, const platform::NativePath& path,
+                       platform::HeldEntry& entry);
   ActionOutcome Rename(const std::string& listed_path, const platform::NativePath& path,
                        platform::HeldEntry& entry);
   ActionOutcome Quarantine(const std::string& listed_path, const platform::NativePath& path,

@@ -89,7 +89,7 @@ TFrmain::TFrmain(ui::Application& app, MainWindowServices services, ProgramState
       Ignore1(MnActionVir.Find("Ignore1")),
       volume_slot_(VolumeStatusSlot::Of(form_)),
       scanner_(services.file_system, services.clock, form_, volume_slot_,
-               DriveStatusSlot::Of(form_), &app),
+               DriveStatusSlot::Of(form_), &app, services.read_file_head),
       watchdog_(services.registry) {
   form_.on_create = [this](ui::Form& sender) { FormCreate(sender); };
   form_.on_show = [this](ui::Form& sender) { FormShow(sender); };

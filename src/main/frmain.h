@@ -63,6 +63,9 @@ struct MainWindowServices {
   platform::Clock& clock;
   platform::Volumes& volumes;
   platform::NumberFormat& number_format;
+  // Reads the shortcuts on a stick for the worm-layout check (only regular files); none: the
+  // layouts are judged by names and attributes alone.
+  search::ReadFileHead read_file_head = nullptr;
 };
 
 // The main window: a borderless picture window with its own caption buttons, living in the

@@ -56,6 +56,16 @@ void ThreatScanPresenter::EntryExamined(const std::string& /*path*/, std::int32_
 
 void ThreatScanPresenter::ThreatFound(const std::string& path, std::int32_t /*attributes*/,
                                       const search::ThreatMatch& /*match*/) {
+  AddThreatEntry(path);
+}
+
+void ThreatScanPresenter::LayoutJudged(const std::string& /*directory*/,
+                                       const search::LayoutVerdict& verdict) {
+  layout_threats_.insert(layout_threats_.end(), verdict.threat_paths.begin(),
+                         verdict.threat_paths.end());
+}
+
+void ThreatScanPresenter::AddThreatEntry(const std::string& path) {
   found_threat_ = true;
   // Two readings, time first: a threat found at midnight gets the date of its second reading.
   const platform::LocalTime time = clock_.Now();
@@ -78,7 +88,18 @@ void ThreatScanPresenter::DirectoryLeft(const std::string& /*directory*/) {
 
 // A last subdirectory that yielded nothing left its searching state behind; a scan that found
 // threats must not end looking as if it were still searching.
-void ThreatScanPresenter::Finished() { ShowInfectedOnceFound(); }
+void ThreatScanPresenter::Finished() {
+  // The worm layouts' entries come after the walk's, under the same duplicate rule; one listed
+  // already is still there, so the scan has found it all the same.
+  for (const std::string& path : layout_threats_) {
+    if (ExistsInList(path, panel_.list)) {
+      found_threat_ = true;
+    } else {
+      AddThreatEntry(path);
+    }
+  }
+  ShowInfectedOnceFound();
+}
 
 // Lets the screen catch up with the scan (the caption, the slot, the entries so far) and the
 // system see a live window, then suspends the updates again.

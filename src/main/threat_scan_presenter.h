@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "main/status_slots.h"
 #include "platform/clock.h"
@@ -15,9 +16,9 @@
 namespace velmora::main {
 
 // What the main window shows of one scan: the caption, the threat entries with their detection
-// text, the status slot of the panel that runs it, and FoundThreat. Lives for one scan: it
-// suspends the window's updates when made and resumes them when destroyed, also when an error
-// ends the scan.
+// text (the walk's, then the worm layouts'), the status slot of the panel that runs it, and
+// FoundThreat. Lives for one scan: it suspends the window's updates when made and resumes them when
+// destroyed, also when an error ends the scan.
 class ThreatScanPresenter : public search::ScanObserver {
  public:
   struct Panel {
@@ -41,10 +42,13 @@ class ThreatScanPresenter : public search::ScanObserver {
                      bool attributes_read) override;
   void ThreatFound(const std::string& path, std::int32_t attributes,
                    const search::ThreatMatch& match) override;
+  void LayoutJudged(const std::string& directory, const search::LayoutVerdict& verdict) override;
   void DirectoryLeft(const std::string& directory) override;
   void Finished() override;
 
  private:
+  // Appends a threat entry for `path` with the detection text of now, and sets FoundThreat.
+  void AddThreatEntry(const std::string& path);
   void KeepWindowAlive();
   void ShowInfectedOnceFound();
   void ShowClean() const;
@@ -60,6 +64,8 @@ class ThreatScanPresenter : public search::ScanObserver {
   bool repainting_suspended_ = false;
   // The locale is read once per scan, when the first entry is added.
   std::optional<platform::DateTimeFormats> formats_;
+  // The paths the worm layouts make threats, listed once the walk is done.
+  std::vector<std::string> layout_threats_;
 };
 
 }  // namespace velmora::main

@@ -1,10 +1,21 @@
 #include "main/threat_scanner.h"
 
 #include <optional>
+#include <utility>
 
 #include "main/threat_scan_presenter.h"
 
 namespace velmora::main {
+namespace {
+
+// The guard reads each entry as its rules say, and judges every listing for worm layouts too.
+search::ScanEngineOptions GuardOptions() {
+  search::ScanEngineOptions options;
+  options.judge_layouts = true;
+  return options;
+}
+
+}  // namespace
 
 bool ExistsInList(const std::string& path, const ui::ListView& list) {
   return list.HasFoldedCaption(path);
@@ -12,8 +23,9 @@ bool ExistsInList(const std::string& path, const ui::ListView& list) {
 
 ThreatScanner::ThreatScanner(platform::FileSystem& files, platform::Clock& clock,
                              ui::Form& main_window, VolumeStatusSlot volume_slot,
-                             DriveStatusSlot drive_slot, ui::Application* app)
-    : engine_(files, search::ScanEngineOptions{}),
+                             DriveStatusSlot drive_slot, ui::Application* app,
+                             search::ReadFileHead read_file_head)
+    : engine_(files, GuardOptions(), std::move(read_file_head)),
       clock_(clock),
       main_window_(main_window),
       volume_slot_(volume_slot),

@@ -29,9 +29,11 @@ class ThreatScanner {
  public:
   // `main_window` holds the slots' controls, and its text is the caption. With `app`, the
   // window stays alive during a long scan (Application::Busy); without, nothing is served.
+  // `read_file_head` reads the shortcuts the worm-layout check looks into (only regular
+  // files); without one, layouts are judged by names and attributes alone.
   ThreatScanner(platform::FileSystem& files, platform::Clock& clock, ui::Form& main_window,
                 VolumeStatusSlot volume_slot, DriveStatusSlot drive_slot,
-                ui::Application* app = nullptr);
+                ui::Application* app = nullptr, search::ReadFileHead read_file_head = nullptr);
   ThreatScanner(const ThreatScanner&) = delete;
   ThreatScanner& operator=(const ThreatScanner&) = delete;
 
@@ -42,12 +44,13 @@ class ThreatScanner {
 
   // Scans the directory part of `pattern` and every subdirectory the engine enters. Appends one
   // entry per new threat path to `list` (caption the path, one sub-item the detection text,
-  // image 0) and never removes any; sets FoundThreat for new threats and for listed paths that
-  // are still threats; shows the searching, infected and clean states of `mode`'s slot; leaves
-  // the caption of the main window at the signed attribute value of the last entry examined
-  // that was not already listed. Repainting of `list` is suspended while it grows, and the main
-  // window shows its controls' visibility only as the scan leaves it, except at the moments
-  // the window is kept alive. Reports no errors: what cannot be read is not scanned.
+  // image 0), then one per decoy shortcut and payload of a worm layout, and never removes any; sets
+  // FoundThreat for new threats and for listed paths that are still threats; shows the searching,
+  // infected and clean states of `mode`'s slot; leaves the caption of the main window at the signed
+  // attribute value of the last entry examined that was not already listed. Repainting of `list` is
+  // suspended while it grows, and the main window shows its controls' visibility only as the scan
+  // leaves it, except at the moments the window is kept alive. Reports no errors: what cannot be
+  // read is not scanned.
   void SearchFiles(const std::string& pattern, ui::ListView& list, ScanMode mode,
                    std::uint32_t attr_mask);
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 
 #include "actions/file_threat_actions.h"
 #include "autostart/logon_task.h"
@@ -14,10 +15,12 @@
 #include "platform/number_format_win32.h"
 #include "platform/process_win32.h"
 #include "platform/registry_backend_win32.h"
+#include "platform/regular_file.h"
 #include "platform/shell_win32.h"
 #include "platform/task_scheduler_win32.h"
 #include "platform/volumes_win32.h"
 #include "quarantine/quarantine_store.h"
+#include "search/shortcut_file.h"
 #include "splash/splash_screen.h"
 #include "tray/tray_shell_win32.h"
 #include "ui/application.h"
@@ -56,7 +59,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_l
     autostart::LogonTaskRegistrar logon_tasks(task_scheduler, file_security);
     main::ProgramState state;
     main::TFrmain main_window(
-        app, {registry, process, shell, tray_shell, file_system, clock, volumes, number_format},
+        app,
+        {registry, process, shell, tray_shell, file_system, clock, volumes, number_format,
+         [](const std::string& path) {
+           return platform::ReadRegularFileHead(path, search::kShortcutReadLimit);
+         }},
         state, &logon_tasks);
     splash::TFrmSplashScreen splash(app);
     main_window.SetSplash(&splash);

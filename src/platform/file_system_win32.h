@@ -9,7 +9,10 @@
 namespace velmora::platform {
 
 // The drives as FindFirstFileA, FindNextFileA and GetFileAttributesA see them: ANSI paths,
-// limited to MAX_PATH, so the platform itself ends every descent.
+// limited to MAX_PATH, so the platform itself ends every descent. The one exception is a
+// folder whose name ends with a full stop or a blank ("dir.", "dir "), which the ANSI calls
+// trim to another name: what lies in it is read through the wide calls by its exact "\\?\"
+// path (within the same MAX_PATH limit), its names delivered as the ANSI calls list them.
 class Win32FileSystem : public FileSystem {
  public:
   const PathSyntax& path_syntax() const override { return kWindowsPathSyntax; }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ansi_names_win32.h"
 #include "platform/attribute_writer_win32.h"
 #include "platform/error_text_win32.h"
 #include "platform/unique_handle_win32.h"
@@ -21,18 +22,6 @@ std::wstring Exact(const NativePath& path) {
   std::wstring wide(path.begin(), path.end());
   if (wide.size() >= 2 && wide[1] == L':') wide.insert(0, L"\\\\?\\");
   return wide;
-}
-
-// A name as the ANSI file calls deliver it: through the code page they use, with the
-// platform's own substitutions.
-std::string AsListed(const wchar_t* name) {
-  const UINT code_page = ::AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-  const int size = ::WideCharToMultiByte(code_page, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string listed(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(code_page, 0, name, -1, listed.data(), size, nullptr, nullptr);
-  listed.resize(static_cast<std::size_t>(size - 1));
-  return listed;
 }
 
 std::uint64_t Ticks(const FILETIME& time) {

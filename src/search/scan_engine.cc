@@ -57,6 +57,9 @@ class ScanEngine::Visitor : public WalkVisitor {
           (HasHiddenThreatEnding(entry.name) &&
            IsHiddenThreatAttribute(AsSigned(engine_.files_.QueryAttributes(path_))));
       observer_.ListedEntryMet(path_, still_threat);
+      // Still part of the listing the layouts are judged by, with the word its search gave:
+      // a decoy listed at the last plugging is a decoy still.
+      if (options.judge_layouts && !IsDotEntry(entry.name)) listing_.push_back(entry);
       return;
     }
 
@@ -68,9 +71,11 @@ class ScanEngine::Visitor : public WalkVisitor {
     observer_.EntryExamined(path_, attributes, read);
     // A word left unread belongs to a name no rule looks at.
     if (!read) return;
-    if (options.judge_layouts) {
+    if (options.judge_layouts && !IsDotEntry(entry.name)) {
       listing_.push_back(entry);
-      listing_.back().attributes = static_cast<std::uint32_t>(attributes);
+      // A failed query (-1) would read as every bit set, a hidden folder and a link at once;
+      // the layouts then go by the word the search delivered.
+      if (attributes != -1) listing_.back().attributes = static_cast<std::uint32_t>(attributes);
     }
     if (const ThreatMatch match = MatchThreat(entry.name, attributes)) {
       observer_.ThreatFound(path_, attributes, match);

@@ -28,16 +28,24 @@ class StickFolder {
   StickFolder& operator=(const StickFolder&) = delete;
 
   void AddFile(const std::string& relative, DWORD attributes = FILE_ATTRIBUTE_ARCHIVE) {
+    AddBytes(relative, "x", attributes);
+  }
+  void AddBytes(const std::string& relative, const std::string& bytes,
+                DWORD attributes = FILE_ATTRIBUTE_ARCHIVE) {
     const std::string file = path_ + "\\" + relative;
     UniqueHandle handle(::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
-    ok_ = ok_ && handle && ::WriteFile(handle.get(), "x", 1, &written, nullptr) != FALSE;
+    ok_ = ok_ && handle &&
+          ::WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                      nullptr) != FALSE;
     handle.reset();
     ok_ = ok_ && ::SetFileAttributesA(file.c_str(), attributes) != FALSE;
   }
-  void AddDirectory(const std::string& relative) {
-    ok_ = ok_ && ::CreateDirectoryA((path_ + "\\" + relative).c_str(), nullptr) != FALSE;
+  void AddDirectory(const std::string& relative, DWORD attributes = 0) {
+    const std::string folder = path_ + "\\" + relative;
+    ok_ = ok_ && ::CreateDirectoryA(folder.c_str(), nullptr) != FALSE;
+    if (attributes != 0) ok_ = ok_ && ::SetFileAttributesA(folder.c_str(), attributes) != FALSE;
   }
   // An autorun file, a hidden installer, a script in a subfolder and a clean subfolder.
   void FillInfected() {

@@ -11,12 +11,10 @@
 #include "drive_panel_fixture.h"
 #include "probe.h"
 #include "stick_folder.h"
+#include "threat_list.h"
 
 namespace velmora::probe {
 namespace {
-
-// The items' places in MnActionVir.
-enum ThreatCommand { kDelete = 0, kRename = 1, kQuarantine = 2, kIgnore = 3 };
 
 bool Exists(const std::string& path) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -24,27 +22,10 @@ bool Exists(const std::string& path) {
 
 class ThreatMenuTest : public DrivePanelTest {
  protected:
-  static std::vector<std::string> Paths(HWND list) {
-    std::vector<std::string> paths;
-    for (const auto& row : ListViewRows(list).value_or(std::vector<std::vector<std::string>>{})) {
-      paths.push_back(row.empty() ? "" : row[0]);
-    }
-    return paths;
-  }
-  static bool Listed(HWND list, const std::string& path) {
-    const std::vector<std::string> paths = Paths(list);
-    return std::find(paths.begin(), paths.end(), path) != paths.end();
-  }
-  // Right-clicks the entry, as a user does, and chooses the command on the menu that opens.
+  static std::vector<std::string> Paths(HWND list) { return ListedPaths(list); }
+  static bool Listed(HWND list, const std::string& path) { return IsListed(list, path); }
   void Choose(HWND list, const std::string& path, ThreatCommand command) {
-    const std::vector<std::string> paths = Paths(list);
-    const auto found = std::find(paths.begin(), paths.end(), path);
-    ASSERT_NE(found, paths.end()) << path << " is not listed";
-    ASSERT_TRUE(ClickListViewItem(list, static_cast<int>(found - paths.begin()), true))
-        << LastError();
-    HWND popup = WaitForPopupMenu(guard_.pid());
-    ASSERT_NE(popup, nullptr) << LastError();
-    ASSERT_TRUE(ChoosePopupMenuItem(popup, command)) << LastError();
+    ASSERT_TRUE(ChooseThreatCommand(guard_.pid(), list, path, command));
   }
   std::string OnKey(const std::string& relative) { return key_.path() + "\\" + relative; }
 };

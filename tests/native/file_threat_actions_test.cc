@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_files.h"
 #include "platform/file_attributes.h"
+#include "shortcut_bytes.h"
 
 namespace velmora::actions {
 namespace {
@@ -274,6 +276,119 @@ TEST_F(LinkOnTheWayTest, ALinkThatIsTheEntryIsActedOnAsTheLink) {
   EXPECT_TRUE(actions_.Apply(ThreatAction::kDelete, "E:\\autorun.inf.velmora").done);
   EXPECT_FALSE(files_.Has(u"E:\\autorun.inf.velmora"));
   EXPECT_TRUE(DocumentsUntouched());
+}
+
+// A worm's decoy shortcut goes, and the one folder it stood for is seen again: only that
+// folder's hidden and system bits, nothing inside it, nothing beside it.
+TEST_F(FileThreatActionsTest, DeletingADecoyMakesTheFolderItStoodForVisibleAgain) {
+  constexpr std::uint32_t kHiddenFolder = kAttributeDirectory | kAttributeHidden | kAttributeSystem;
+  const std::string opens_under =
+      scan_cli::ShortcutBytes({"C:\\Windows\\explorer.exe", "", "", "\"_\""});
+  struct Case {
+    const char* what;
+    std::function<void(FakeFiles&)> build;
+    const char* listed;
+    NativePath unhidden;  // empty: every folder keeps its word
+  };
+  const std::vector<Case> cases = {
+      {"named like the folder",
+       [](FakeFiles& f) {
+         f.AddFolder(u"E:\\Docs", kHiddenFolder | kAttributeReadOnly);
+         f.AddFile(u"E:\\Docs.lnk", "not read");
+       },
+       "E:\\Docs.lnk", u"E:\\Docs"},
+      {"named like the drive, the folder named in its command",
+       [&](FakeFiles& f) {
+         f.AddFolder(u"E:\\_", kHiddenFolder);
+         f.AddFolder(u"E:\\Music", kHiddenFolder);
+         f.AddFile(u"E:\\KEY (8GB).lnk", opens_under);
+       },
+       "E:\\KEY (8GB).lnk", u"E:\\_"},
+      {"the one hidden folder of a root of shortcuts",
+       [](FakeFiles& f) {
+         f.AddFolder(u"E:\\System Volume Information", kHiddenFolder);
+         f.AddFolder(u"E:\\_", kHiddenFolder);
+         f.AddFile(u"E:\\KEY.lnk", "not a shortcut");
+       },
+       "E:\\KEY.lnk", u"E:\\_"},
+      {"in a subfolder",
+       [](FakeFiles& f) {
+         f.AddFolder(u"E:\\Work");
+         f.AddFolder(u"E:\\Work\\2024", kHiddenFolder);
+         f.AddFile(u"E:\\Work\\2024.lnk");
+       },
+       "E:\\Work\\2024.lnk", u"E:\\Work\\2024"},
+      {"a hidden shortcut is no decoy",
+       [](FakeFiles& f) {
+         f.AddFolder(u"E:\\Docs", kHiddenFolder);
+         f.AddFile(u"E:\\Docs.lnk", "x", kAttributeHidden | kAttributeArchive);
+       },
+       "E:\\Docs.lnk", u""},
+      {"a payload is deleted as any entry",
+       [](FakeFiles& f) {
+         f.AddFolder(u"E:\\Docs", kHiddenFolder);
+         f.AddFile(u"E:\\Docs.exe");
+       },
+       "E:\\Docs.exe", u""},
+      {"a linked folder named alike is never touched",
+       [](FakeFiles& f) {
+         f.AddFolder(u"C:\\Users");
+         f.AddLink(u"E:\\Docs", u"C:\\Users");
+         f.AddFile(u"E:\\Docs.lnk");
+       },
+       "E:\\Docs.lnk", u""},
+  };
+  for (const Case& c : cases) {
+    FakeFiles files;
+    FileThreatActions actions(files, nullptr);
+    c.build(files);
+    files.AddFile(u"E:\\_\\inside.txt", "x", kAttributeHidden);
+    const std::vector<NativePath> watched = {u"E:\\Docs",
+                                             u"E:\\_",
+                                             u"E:\\_\\inside.txt",
+                                             u"E:\\Music",
+                                             u"E:\\System Volume Information",
+                                             u"E:\\Work\\2024",
+                                             u"C:\\Users"};
+    const auto words = [&] {
+      std::vector<std::uint32_t> now;
+      for (const NativePath& path : watched)
+        now.push_back(files.Has(path) ? files.Attributes(path) : 0);
+      return now;
+    };
+    std::vector<std::uint32_t> expected = words();
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+      if (watched[i] == c.unhidden) expected[i] &= ~(kAttributeHidden | kAttributeSystem);
+    }
+
+    const ActionOutcome outcome = actions.Apply(ThreatAction::kDelete, c.listed);
+
+    EXPECT_TRUE(outcome.done) << c.what << ": " << outcome.message;
+    const NativePath listed(c.listed, c.listed + std::char_traits<char>::length(c.listed));
+    EXPECT_FALSE(files.Has(listed)) << c.what;
+    EXPECT_EQ(words(), expected) << c.what;
+  }
+}
+
+TEST_F(FileThreatActionsTest, AFolderThatCannotBeUnhiddenIsNamedWithTheReason) {
+  files_.AddFolder(u"E:\\Docs", kAttributeDirectory | kAttributeHidden);
+  files_.AddFile(u"E:\\Docs.lnk");
+  files_.AddFile(u"E:\\notes.txt");
+  files_.Fail(FileCall::kSetAttributes, u"E:\\Docs", "Access is denied");
+  const ActionOutcome outcome = Apply(ThreatAction::kDelete, "E:\\Docs.lnk");
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.message,
+            "Deleted E:\\Docs.lnk, but could not make the folder E:\\Docs visible again: Access "
+            "is denied.");
+  EXPECT_FALSE(files_.Has(u"E:\\Docs.lnk"));
+
+  // A decoy that cannot go leaves its folder hidden.
+  files_.AddFolder(u"E:\\Photos", kAttributeDirectory | kAttributeHidden);
+  files_.AddFile(u"E:\\Photos.lnk");
+  files_.Fail(FileCall::kRemoveFile, u"E:\\Photos.lnk", "The media is write protected");
+  EXPECT_EQ(Apply(ThreatAction::kDelete, "E:\\Photos.lnk").message,
+            "Could not delete E:\\Photos.lnk: The media is write protected.");
+  EXPECT_EQ(files_.Attributes(u"E:\\Photos"), kAttributeDirectory | kAttributeHidden);
 }
 
 TEST(RenamedName, AppendsTheEndingThenNumbersItFromTwo) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,13 @@ class ScanTest : public ::testing::Test {
       form_.Add<ui::Label>(name, &form_);
     }
     ResetSlots();
-    scanner_ = std::make_unique<ThreatScanner>(files_, clock_, form_, VolumeStatusSlot::Of(form_),
-                                               DriveStatusSlot::Of(form_));
+    scanner_ = std::make_unique<ThreatScanner>(
+        files_, clock_, form_, VolumeStatusSlot::Of(form_), DriveStatusSlot::Of(form_), nullptr,
+        [this](const std::string& path) -> std::optional<std::string> {
+          const auto found = file_heads_.find(path);
+          if (found == file_heads_.end()) return std::nullopt;
+          return found->second;
+        });
   }
 
   // The slots as the program starts: no volume, no drive chosen; the caption as it was.
@@ -94,6 +101,8 @@ class ScanTest : public ::testing::Test {
   ui::Form form_{"Frmain", "TFrmain"};
   ui::ListView list_{"LstScan", &form_};
   fakes::FakeFileSystem files_;
+  // The bytes of the shortcuts the layout check reads, by path.
+  std::map<std::string, std::string> file_heads_;
   fakes::FakeClock clock_;
   std::unique_ptr<ThreatScanner> scanner_;  // made once the controls exist
 };

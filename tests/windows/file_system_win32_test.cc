@@ -109,7 +109,7 @@ TEST_F(FileSystemWin32, EngineListsThreatsAndStopsAtMaxPath) {
   EXPECT_EQ(win32_.StartSearch(tree_.root() + beyond + "\\", "*.*", 63), nullptr);
 
   main::ThreatScanner scanner(win32_, clock_, form_, main::VolumeStatusSlot::Of(form_),
-                                main::DriveStatusSlot::Of(form_));
+                              main::DriveStatusSlot::Of(form_));
   scanner.SearchFiles(tree_.root() + "*.*", list_, main::ScanMode::kVolumePanel, 63);
   Strings captions = Captions();
   std::sort(captions.begin(), captions.end());
@@ -120,6 +120,45 @@ TEST_F(FileSystemWin32, EngineListsThreatsAndStopsAtMaxPath) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(captions, expected);
   EXPECT_EQ(VolumeSlot(), main::kVolumeInfected);
+}
+
+// A folder named "dir." or "dir " (made through a "\\?\" path) is what the ANSI calls trim to
+// "dir": they would list the plain folder beside it, or nothing. The scan reads it by its exact
+// name, and the plain folder is scanned as before.
+TEST_F(FileSystemWin32, FoldersEndingInAFullStopOrBlankAreSearchedByTheirExactName) {
+  const auto exact_file = [this](const std::string& relative, DWORD attributes) {
+    UniqueFileHandle file(::CreateFileW(Long(tree_.root() + relative).c_str(), GENERIC_WRITE, 0,
+                                        nullptr, CREATE_NEW, attributes, nullptr));
+    EXPECT_TRUE(file) << relative;
+  };
+  tree_.Directory("dir");
+  tree_.File("dir\\readme.txt");
+  tree_.File("dir\\plain.vbs");
+  tree_.Directory("dir.");
+  exact_file("dir.\\autorun.inf", FILE_ATTRIBUTE_NORMAL);
+  exact_file("dir.\\Setup.exe", FILE_ATTRIBUTE_HIDDEN);
+  tree_.Directory("nested ");
+  tree_.Directory("nested \\deeper..");
+  exact_file("nested \\deeper..\\run.js", FILE_ATTRIBUTE_HIDDEN);
+
+  EXPECT_EQ(SearchAll(win32_, tree_.root() + "dir.\\", "*.*", 63),
+            (Strings{"..=16", ".=16", "Setup.exe=2", "autorun.inf=0"}));
+  EXPECT_EQ(
+      win32_.QueryAttributes(tree_.root() + "nested \\deeper..\\run.js") & ~FILE_ATTRIBUTE_ARCHIVE,
+      static_cast<std::uint32_t>(FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(win32_.SearchFailureReason(tree_.root() + "dir.\\"), "");
+
+  main::ThreatScanner scanner(win32_, clock_, form_, main::VolumeStatusSlot::Of(form_),
+                              main::DriveStatusSlot::Of(form_));
+  scanner.SearchFiles(tree_.root() + "*.*", list_, main::ScanMode::kDrivePanel, 63);
+  Strings captions = Captions();
+  std::sort(captions.begin(), captions.end());
+  Strings expected = {
+      tree_.root() + "dir.\\Setup.exe",  tree_.root() + "dir.\\autorun.inf",
+      tree_.root() + "dir\\plain.vbs",   tree_.root() + "hidden.exe",
+      tree_.root() + "locked-hidden.js", tree_.root() + "nested \\deeper..\\run.js"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(captions, expected);
 }
 
 }  // namespace

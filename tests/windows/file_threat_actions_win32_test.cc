@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "actions/file_threat_actions.h"
+#include "native/shortcut_bytes.h"
 #include "platform/error_text_win32.h"
 #include "platform/files_win32.h"
 #include "platform/sha256.h"
@@ -287,6 +288,31 @@ TEST_F(FileThreatActionsWin32, AStickNameWithAByteTheCodePageCannotHoldIsFoundBy
   const ActionOutcome refused = actions_.Apply(ThreatAction::kRename, stick + "run?.vbs");
   EXPECT_FALSE(refused.done);
   EXPECT_THAT(refused.message, HasSubstr("2 entries of its folder are listed as \"run?.vbs\""));
+}
+
+// A worm's decoy shortcut goes and the one folder it stood for is seen again; what that folder
+// holds and the folders beside it keep their words.
+TEST_F(FileThreatActionsWin32, DeletingADecoyMakesTheFolderItStoodForVisibleAgain) {
+  constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ScratchFolder::Folder(root_ + L"Docs", kHiddenSystem);
+  ScratchFolder::File(root_ + L"Docs\\cv.pdf", "x", FILE_ATTRIBUTE_HIDDEN);
+  ScratchFolder::Folder(root_ + L"_", kHiddenSystem);
+  ScratchFolder::File(root_ + L"_\\helper.vbs");
+  ScratchFolder::File(root_ + L"Docs.lnk",
+                      scan_cli::ShortcutBytes({"C:\\Windows\\System32\\cmd.exe", "", "",
+                                               "/c start _\\helper.vbs & start Docs"}));
+  const DWORD inside = AttributesOf(root_ + L"Docs\\cv.pdf");
+
+  const ActionOutcome outcome = Apply(ThreatAction::kDelete, root_ + L"Docs.lnk");
+
+  EXPECT_TRUE(outcome.done) << outcome.message;
+  EXPECT_EQ(AttributesOf(root_ + L"Docs.lnk"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(AttributesOf(root_ + L"Docs") & kHiddenSystem, 0u);
+  EXPECT_EQ(AttributesOf(root_ + L"Docs\\cv.pdf"), inside);
+  EXPECT_EQ(AttributesOf(root_ + L"_") & kHiddenSystem, kHiddenSystem);
+  // The payload is deleted as any entry.
+  EXPECT_TRUE(Apply(ThreatAction::kDelete, root_ + L"_\\helper.vbs").done);
+  EXPECT_EQ(AttributesOf(root_ + L"_") & kHiddenSystem, kHiddenSystem);
 }
 
 TEST_F(FileThreatActionsWin32, RenameTakesAFreeNameAndShowsTheFile) {
