@@ -14,6 +14,7 @@
 #include "platform/files_win32.h"
 #include "quarantine/quarantine_record.h"
 #include "quarantine/quarantine_store.h"
+#include "scan_cli/filtered_walk.h"
 #include "scan_cli/scan_command.h"
 
 namespace {
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
   quarantine::QuarantineStore store(quarantine_files,
                                     quarantine::StoreFolder(platform::LocalApplicationDataFolder()),
                                     platform::SystemTimeTicks);
-  scan_cli::ScanEnvironment environment{files, attribute_writer, std::cout, std::cerr};
+  // The win32 searches follow junctions like any folder; velmora-scan keeps out of them.
+  scan_cli::FilteredWalk walk(files);
+  scan_cli::ScanEnvironment environment{walk, attribute_writer, std::cout, std::cerr};
+  environment.walk = &walk;
   environment.errors_is_terminal = ::_isatty(::_fileno(stderr)) != 0;
   environment.terminal_columns = ConsoleColumns;
   environment.in = &std::cin;

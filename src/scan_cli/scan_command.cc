@@ -224,9 +224,14 @@ int Scan(const ScanOptions& options, ScanEnvironment& environment) {
   const double started = environment.now();
   std::vector<std::string> paths;
   if (!CollectPaths(options, environment, paths)) return kExitError;
-  if (options.ShapesTheWalk() && environment.walk == nullptr) {
-    environment.errors << "velmora-scan: --follow, --one-file-system, --max-depth, --exclude and "
-                          "--exclude-dir are not available on this system\n";
+  const std::string unsupported =
+      environment.walk != nullptr ? environment.walk->Unsupported(options)
+      : options.ShapesTheWalk()
+          ? "--follow, --one-file-system, --max-depth, --exclude and --exclude-dir are not "
+            "available on this system"
+          : "";
+  if (!unsupported.empty()) {
+    environment.errors << "velmora-scan: " << unsupported << "\n";
     return kExitError;
   }
   std::unique_ptr<Report> report =

@@ -14,6 +14,11 @@ namespace velmora::scan_cli {
 class WalkControl {
  public:
   virtual ~WalkControl() = default;
+  // Why these options cannot be served here, as a sentence for the user; empty when they can.
+  virtual std::string Unsupported(const ScanOptions& options) const {
+    static_cast<void>(options);
+    return {};
+  }
   // Before the scan: the options that shape the walk and every PATH that is a folder.
   virtual void Prepare(const ScanOptions& options, const std::vector<std::string>& starts) = 0;
   // Before the walk of each PATH (and before a PATH is looked at).

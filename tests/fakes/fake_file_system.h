@@ -46,6 +46,10 @@ class FakeFileSystem : public platform::FileSystem {
                                                          const std::string& wildcard,
                                                          std::uint32_t mask) override;
   std::uint32_t QueryAttributes(const std::string& path) override;
+  // An unreadable directory's search fails for want of rights.
+  std::string SearchFailureReason(const std::string& directory) override {
+    return unreadable_.count(directory) != 0 ? "Access is denied" : std::string();
+  }
 
   // Every attribute query, in order, and every search that was asked for as directory + mask.
   const std::vector<std::string>& queries() const { return queries_; }

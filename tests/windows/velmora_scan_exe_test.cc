@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -113,6 +114,12 @@ Lines LinesStartingWith(const std::string& text, const std::string& prefix) {
   }
   std::sort(lines.begin(), lines.end());
   return lines;
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
 }
 
 constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN;
@@ -239,7 +246,17 @@ TEST_F(VelmoraScanExe, PathsAreTakenAsGivenEachScannedOnce) {
       // A single file is judged as an entry of its folder: hidden and archive.
       {{stick_.root() + "Setup.exe"}, 1, "summary: 1 entries examined, 1 findings", ""},
       {{"--quiet", stick_.root() + "visible.exe"}, 0, "", ""},
-      {{"--max-depth", "1", Root()}, 2, "", "velmora-scan: --follow, --one-file-system,"},
+      // Another spelling of a PATH, or a folder inside one, is walked once.
+      {{Root(), Upper(Root()), stick_.root() + "photos"},
+       1,
+       "summary: 8 entries examined, 4 findings",
+       ""},
+      {{"--max-depth", "1", Root()}, 1, "summary: 7 entries examined, 3 findings", ""},
+      {{"--exclude-dir", "PHOTOS", "--exclude", "*.LNK", Root()},
+       1,
+       "summary: 5 entries examined, 2 findings",
+       ""},
+      {{"-L", Root()}, 2, "", "velmora-scan: --follow and --one-file-system are not available"},
   };
   for (const Case& c : cases) {
     const ScanRun run = RunScanner(outputs_, c.arguments);
