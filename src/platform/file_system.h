@@ -67,8 +67,8 @@ class FileSystem {
   // costs more than listing it, the word is read only where something needs it: every word
   // when the mask can exclude entries, the word of every directory (and of every entry that may
   // be one), and that of each plain file whose name `wanted` accepts (none when null). The rest
-  // come with attributes_read false. Adapters whose listing delivers the words anyway deliver
-  // them all.
+  // come with attributes_read false, and so may "." and ".." (with the directory bit alone).
+  // Adapters whose listing delivers the words anyway deliver them all.
   virtual std::unique_ptr<DirectorySearch> StartSparingSearch(const std::string& directory,
                                                               const std::string& wildcard,
                                                               std::uint32_t mask,

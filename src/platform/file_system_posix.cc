@@ -110,6 +110,15 @@ class PosixDirectorySearch : public DirectorySearch {
 
   bool Yield(std::string_view name, unsigned char type, DirectoryEntry& entry) {
     if (!MatchesWildcard(wildcard_, name)) return false;
+    // "." and ".." are this directory and the one above, never entered again nor judged by a
+    // rule: two lookups per directory that a sparing walk saves.
+    if (sparing_ && (name == "." || name == "..")) {
+      entry.name.assign(name);
+      entry.attributes = kAttributeDirectory;
+      entry.attributes_read = false;
+      entry.failure.clear();
+      return true;
+    }
     if (sparing_ && SurelyNoDirectory(type) && (wanted_ == nullptr || !wanted_(name))) {
       if (MatchesAny(options_.exclude, name)) return false;
       entry.name.assign(name);
@@ -328,11 +337,14 @@ std::unique_ptr<DirectorySearch> PosixFileSystem::Start(const std::string& direc
   // Each search reads through a handle of its own, so one left open while a subdirectory is
   // searched keeps its place.
   UniqueFd own(::openat(level->fd.get(), ".", kDirectoryFlags));
-  struct stat self;
-  if (!own || ::fstat(own.get(), &self) != 0) {
+  if (!own) {
     Fail(directory, Reason(errno));
     return nullptr;
   }
+  // The level was checked when it was opened; "." of its handle is that very directory.
+  struct stat self {};
+  self.st_dev = level->device;
+  self.st_ino = level->inode;
   const bool dot_entries = !IsFileSystemRoot(own.get(), self);
   UniqueDir dir(::fdopendir(own.get()));
   if (!dir) {

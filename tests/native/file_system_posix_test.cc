@@ -214,8 +214,9 @@ TEST(FileSystemPosix, SparingSearchReadsOnlyDirectoriesLinksAndWantedNames) {
     return yielded;
   };
 
-  Strings all = {".=16",
-                 "..=16",
+  // "." and ".." are never entered nor judged: their words are spared too.
+  Strings all = {".=unread",
+                 "..=unread",
                  "autorun.inf=32",
                  "photos=16",
                  "plain.txt=unread",
