@@ -250,10 +250,11 @@ const PosixFileSystem::Level* PosixFileSystem::EnterChild(const std::string& nam
   if (!link && (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
     return Fail(directory, "it changed while it was being scanned");
   }
-  // A walk that follows links stays on its start's device: a link to "/" must not lead it
-  // into /proc or onto every other mounted drive.
+  // A walk that follows links stays on its start's device unless told otherwise: a link to
+  // "/" must not lead it into /proc or onto every other mounted drive.
   const dev_t start_device = descent_.front().device;
-  if ((options_.follow_links || options_.one_file_system) && opened.st_dev != start_device) {
+  if (((options_.follow_links && !options_.cross_devices) || options_.one_file_system) &&
+      opened.st_dev != start_device) {
     return Decline(directory);
   }
   const Identity identity{opened.st_dev, opened.st_ino};

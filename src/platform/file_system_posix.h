@@ -22,6 +22,9 @@ struct PosixWalkOptions {
   // device, by a link or a mount point. Without it a link is an entry of its own, never
   // entered.
   bool follow_links = false;
+  // With follow_links: leave the start's device too, by a link or a mount point (loops are
+  // still never entered).
+  bool cross_devices = false;
   // Never enter a directory on another file system than the start's.
   bool one_file_system = false;
   // The deepest level whose entries are examined: the start's own entries are level 1, so a

@@ -49,8 +49,8 @@ std::string FilteredWalk::Key(const std::string& directory) {
 }
 
 std::string FilteredWalk::Unsupported(const ScanOptions& options) const {
-  if (!options.follow_links && !options.one_file_system) return {};
-  return "--follow and --one-file-system are not available on this system";
+  if (!options.follow_links && !options.cross_devices && !options.one_file_system) return {};
+  return "--follow, --cross-devices and --one-file-system are not available on this system";
 }
 
 void FilteredWalk::Prepare(const ScanOptions& options, const std::vector<std::string>& starts) {

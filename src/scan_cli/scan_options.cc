@@ -17,6 +17,7 @@ constexpr Flag kScanFlags[] = {
     {"--quiet", "-q", &ScanOptions::quiet},
     {"--no-progress", nullptr, &ScanOptions::no_progress},
     {"--follow", "-L", &ScanOptions::follow_links},
+    {"--cross-devices", nullptr, &ScanOptions::cross_devices},
     {"--one-file-system", nullptr, &ScanOptions::one_file_system},
 };
 
@@ -159,6 +160,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     parsed.error = "--restore needs the ID of a quarantined item";
   } else if (options.unhide && !options.heuristics) {
     parsed.error = "--unhide works only with --heuristics";
+  } else if (options.cross_devices && !options.follow_links) {
+    parsed.error = "--cross-devices works only with --follow";
+  } else if (options.cross_devices && options.one_file_system) {
+    parsed.error = "--cross-devices and --one-file-system are one at a time";
   } else if (options.print0 && options.json) {
     parsed.error = "--print0 and --json are one at a time";
   } else if (options.action == Action::kScan && options.paths.empty() &&
@@ -190,6 +195,8 @@ std::string UsageText() {
          "  --no-progress no progress line on a terminal\n"
          "  -L, --follow  enter links to folders (never one that loops back, never onto\n"
          "                another device); without it a link is listed, never entered\n"
+         "  --cross-devices\n"
+         "                with -L: also follow links and enter mounts onto other devices\n"
          "  --one-file-system\n"
          "                enter no folder on another file system than its PATH's\n"
          "  --max-depth N examine entries at most N levels below each PATH (its own\n"

@@ -26,6 +26,7 @@ struct ScanOptions {
   bool no_progress = false;
   // What the walk does beyond the guard's rules (see WalkSettings).
   bool follow_links = false;
+  bool cross_devices = false;  // with follow_links: onto other devices too
   bool one_file_system = false;
   std::optional<std::size_t> max_depth;
   std::vector<std::string> exclude;
@@ -33,7 +34,8 @@ struct ScanOptions {
 
   // Whether anything asks the walk for more than the guard's own rules.
   bool ShapesTheWalk() const {
-    return follow_links || one_file_system || max_depth || !exclude.empty() || !exclude_dir.empty();
+    return follow_links || cross_devices || one_file_system || max_depth || !exclude.empty() ||
+           !exclude_dir.empty();
   }
 };
 

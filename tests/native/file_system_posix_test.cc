@@ -284,6 +284,35 @@ TEST_F(PosixScanTest, LinksAreEntriesUnlessFollowedAndNeverLeadBackOrOffTheDevic
             (Strings{root + "autorun.inf", root + "c/elsewhere/x.vbs", root + "outside/x.vbs"}));
 }
 
+// A link onto another device is followed only when the walk is told it may cross.
+TEST_F(PosixScanTest, FollowedLinksCrossOntoAnotherDeviceOnlyWhenAsked) {
+  char other_device[] = "/dev/shm/velmora-cross-XXXXXX";
+  if (::mkdtemp(other_device) == nullptr) GTEST_SKIP() << "no /dev/shm here";
+  const std::string elsewhere = other_device;
+  struct stat here;
+  struct stat there;
+  if (::stat(tree_.root().c_str(), &here) != 0 || ::stat(elsewhere.c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev) {
+    ::rmdir(elsewhere.c_str());
+    GTEST_SKIP() << "/dev/shm is on the tree's own device here";
+  }
+  ::close(::open((elsewhere + "/x.vbs").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+  tree_.Link("shm", elsewhere);
+  const std::string& root = tree_.root();
+
+  PosixWalkOptions follow;
+  follow.follow_links = true;
+  posix_.set_options(follow);
+  EXPECT_EQ(ScanTree(root), Strings{});
+  list_.Clear();
+  follow.cross_devices = true;
+  posix_.set_options(follow);
+  EXPECT_EQ(ScanTree(root), Strings{root + "shm/x.vbs"});
+
+  ::unlink((elsewhere + "/x.vbs").c_str());
+  ::rmdir(elsewhere.c_str());
+}
+
 // A tree deeper than any path may be is walked to its bottom, whether or not the walk keeps
 // every level open: each side folder is reached on the way back up.
 TEST_F(PosixScanTest, TreesDeeperThanAnyPathAreWalkedToTheBottom) {

@@ -110,7 +110,8 @@ TEST_F(FilteredWalkTest, FollowingLinksAndOneFileSystemAreRefused) {
   for (const char* option : {"-L", "--follow", "--one-file-system"}) {
     EXPECT_EQ(Run({option, "E:\\"}), kExitError) << option;
     EXPECT_EQ(errors_.str(),
-              "velmora-scan: --follow and --one-file-system are not available on this system\n")
+              "velmora-scan: --follow, --cross-devices and --one-file-system are not available on "
+              "this system\n")
         << option;
     EXPECT_EQ(out_.str(), "") << option;
   }

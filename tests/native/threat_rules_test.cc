@@ -51,7 +51,8 @@ TEST(ThreatRules, NameEndingAndWholeAttributeValueDecide) {
       {"", 2, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(static_cast<bool>(MatchThreat(c.name, c.attributes)), c.threat) << c.name << " " << c.attributes;
+    EXPECT_EQ(static_cast<bool>(MatchThreat(c.name, c.attributes)), c.threat)
+        << c.name << " " << c.attributes;
   }
 }
 

@@ -150,9 +150,9 @@ const std::vector<StickCase>& WormSticks() {
        [](Stick& s) {
          s.File("notes.txt")
              .File("~$WQ.FAT32", kArchive | kHidden | kSystem)
-             .Shortcut("Music.lnk", {"C:\\Windows\\System32\\rundll32.exe",
-                                     "..\\..\\Windows\\System32\\rundll32.exe", "",
-                                     "~$WQ.FAT32,_ldr@16"});
+             .Shortcut("Music.lnk",
+                       {"C:\\Windows\\System32\\rundll32.exe",
+                        "..\\..\\Windows\\System32\\rundll32.exe", "", "~$WQ.FAT32,_ldr@16"});
        },
        {"E:\\Music.lnk", "E:\\~$WQ.FAT32"}},
       {"mshta, regsvr32, powershell and msiexec each hand a file of the stick over",

@@ -256,7 +256,7 @@ TEST_F(VelmoraScanExe, PathsAreTakenAsGivenEachScannedOnce) {
        1,
        "summary: 5 entries examined, 2 findings",
        ""},
-      {{"-L", Root()}, 2, "", "velmora-scan: --follow and --one-file-system are not available"},
+      {{"-L", Root()}, 2, "", "velmora-scan: --follow, --cross-devices and --one-file-system are not"},
   };
   for (const Case& c : cases) {
     const ScanRun run = RunScanner(outputs_, c.arguments);
