@@ -238,18 +238,21 @@ const PosixFileSystem::Level* PosixFileSystem::EnterChild(const std::string& nam
                                                           const std::string& directory) {
   if (options_.max_depth && descent_.size() >= *options_.max_depth) return Decline(directory);
   const int parent = descent_.back().fd.get();
-  struct stat named;
-  if (::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-    return Fail(directory, Reason(errno));
+  // Opened as itself first: whatever the name is by then, a link is never gone through here.
+  UniqueFd fd(::openat(parent, name.c_str(), kDirectoryFlags | O_NOFOLLOW));
+  if (!fd) {
+    const int error = errno;
+    struct stat named;
+    if (::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Fail(directory, Reason(errno));
+    }
+    if (!S_ISLNK(named.st_mode)) return Fail(directory, Reason(error));
+    if (!options_.follow_links) return Decline(directory);  // an entry, not a way in
+    fd = UniqueFd(::openat(parent, name.c_str(), kDirectoryFlags));
+    if (!fd) return Fail(directory, Reason(errno));
   }
-  const bool link = S_ISLNK(named.st_mode);
-  if (link && !options_.follow_links) return Decline(directory);  // an entry, not a way in
-  UniqueFd fd(::openat(parent, name.c_str(), kDirectoryFlags | (link ? 0 : O_NOFOLLOW)));
   struct stat opened;
-  if (!fd || ::fstat(fd.get(), &opened) != 0) return Fail(directory, Reason(errno));
-  if (!link && (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
-    return Fail(directory, "it changed while it was being scanned");
-  }
+  if (::fstat(fd.get(), &opened) != 0) return Fail(directory, Reason(errno));
   // A walk that follows links stays on its start's device unless told otherwise: a link to
   // "/" must not lead it into /proc or onto every other mounted drive.
   const dev_t start_device = descent_.front().device;
@@ -342,11 +345,19 @@ std::unique_ptr<DirectorySearch> PosixFileSystem::Start(const std::string& direc
     Fail(directory, Reason(errno));
     return nullptr;
   }
-  // The level was checked when it was opened; "." of its handle is that very directory.
-  struct stat self {};
-  self.st_dev = level->device;
-  self.st_ino = level->inode;
-  const bool dot_entries = !IsFileSystemRoot(own.get(), self);
+  // The level was checked when it was opened; "." of its handle is that very directory. One
+  // entered by its name from the level above, never through a link, is the root of a file
+  // system only where it lies on another device.
+  bool file_system_root;
+  if (descent_.size() >= 2 && level == &descent_.back() && !options_.follow_links) {
+    file_system_root = level->device != descent_[descent_.size() - 2].device;
+  } else {
+    struct stat self {};
+    self.st_dev = level->device;
+    self.st_ino = level->inode;
+    file_system_root = IsFileSystemRoot(own.get(), self);
+  }
+  const bool dot_entries = !file_system_root;
   UniqueDir dir(::fdopendir(own.get()));
   if (!dir) {
     Fail(directory, Reason(errno));
