@@ -49,7 +49,14 @@ class HeldEntry {
   virtual std::string RenameInFolder(const std::u16string& name) = 0;
 };
 
-// Why Hold could not hold an entry.
+// Folders held open, each by a handle of its own, so that none of them can be renamed, removed
+// or replaced (by a link, say) until they are let go.
+class HeldFolders {
+ public:
+  virtual ~HeldFolders() = default;
+};
+
+// Why Hold or HoldFolders could not hold what it was asked to.
 struct HoldFailure {
   std::string reason;
   // The folder on the way that is a link (a junction, a symbolic link, a mount point), when
@@ -84,6 +91,11 @@ class Files {
   // through a link: a folder on the way that is a link fails, named in `failure.link`. The
   // entry itself may be a link; it is then held as the link.
   virtual std::unique_ptr<HeldEntry> Hold(const NativePath& path, HoldFailure& failure) = 0;
+  // Holds `folder` itself and every folder on its way from its drive's root, none of them
+  // through a link: one that is a link (the folder itself included) fails, named in
+  // `failure.link`. What is then created in the folder by its path lands in that very folder.
+  virtual std::unique_ptr<HeldFolders> HoldFolders(const NativePath& folder,
+                                                   HoldFailure& failure) = 0;
 };
 
 }  // namespace velmora::platform

@@ -245,43 +245,75 @@ std::string Win32Files::MakeFolder(const NativePath& path) {
   return ErrorText(error);
 }
 
-std::unique_ptr<HeldEntry> Win32Files::Hold(const NativePath& path, HoldFailure& failure) {
-  failure = {};
-  if (path.size() < 4 || path[1] != u':' || path[2] != u'\\') {
-    failure.reason = ErrorText(ERROR_PATH_NOT_FOUND);
-    return nullptr;
+namespace {
+
+// Opens `place` as itself, never what a link there leads to, and reads its information.
+UniqueFileHandle OpenAsItself(const NativePath& place, DWORD access, DWORD share,
+                              BY_HANDLE_FILE_INFORMATION& information, HoldFailure& failure) {
+  UniqueFileHandle handle(::CreateFileW(
+      Exact(place).c_str(), access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, share, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle || !::GetFileInformationByHandle(handle.get(), &information)) {
+    failure.reason = LastErrorText();
+    handle.reset();
   }
-  // Opens `place` as itself, never what a link there leads to, and reads its information.
+  return handle;
+}
+
+// Opens the folders of `path` from its drive's root down, and `path` itself as the last one when
+// `itself_too`; listing access without shared deletion keeps each in place. False, with the
+// reason, when one is no folder or is a link.
+bool HoldWay(const NativePath& path, bool itself_too, std::vector<UniqueFileHandle>& folders,
+             HoldFailure& failure) {
   BY_HANDLE_FILE_INFORMATION information;
-  const auto open = [&](const NativePath& place, DWORD access, DWORD share) {
-    UniqueFileHandle handle(::CreateFileW(
-        Exact(place).c_str(), access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, share, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle || !::GetFileInformationByHandle(handle.get(), &information)) {
-      failure.reason = LastErrorText();
-      handle.reset();
-    }
-    return handle;
-  };
-  std::vector<UniqueFileHandle> folders;
-  // From the drive's root down; listing access without shared deletion keeps each in place.
-  for (std::size_t end = 2; end != NativePath::npos; end = path.find(u'\\', end + 1)) {
+  std::size_t end = 2;
+  for (;;) {
     const NativePath folder = path.substr(0, end == 2 ? 3 : end);
-    UniqueFileHandle handle = open(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (!handle) return nullptr;
+    UniqueFileHandle handle = OpenAsItself(
+        folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, information, failure);
+    if (!handle) return false;
     if (end > 2 && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       failure.reason = "a folder on its way is a link";
       failure.link = folder;
-      return nullptr;
+      return false;
     }
     if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       failure.reason = ErrorText(ERROR_PATH_NOT_FOUND);
-      return nullptr;
+      return false;
     }
     folders.push_back(std::move(handle));
+    if (end == NativePath::npos) return true;
+    end = path.find(u'\\', end + 1);
+    if (end == NativePath::npos && (!itself_too || path.size() <= 3)) return true;
   }
-  UniqueFileHandle entry = open(path, DELETE | FILE_READ_DATA | FILE_WRITE_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
+
+bool IsBelowDriveRoot(const NativePath& path) {
+  return path.size() >= 4 && path[1] == u':' && path[2] == u'\\';
+}
+
+class Win32HeldFolders : public HeldFolders {
+ public:
+  explicit Win32HeldFolders(std::vector<UniqueFileHandle> folders) : folders_(std::move(folders)) {}
+
+ private:
+  std::vector<UniqueFileHandle> folders_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeldEntry> Win32Files::Hold(const NativePath& path, HoldFailure& failure) {
+  failure = {};
+  if (!IsBelowDriveRoot(path)) {
+    failure.reason = ErrorText(ERROR_PATH_NOT_FOUND);
+    return nullptr;
+  }
+  std::vector<UniqueFileHandle> folders;
+  if (!HoldWay(path, /*itself_too=*/false, folders, failure)) return nullptr;
+  BY_HANDLE_FILE_INFORMATION information;
+  UniqueFileHandle entry =
+      OpenAsItself(path, DELETE | FILE_READ_DATA | FILE_WRITE_ATTRIBUTES,
+                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, information, failure);
   if (!entry) return nullptr;
   FileFacts facts;
   facts.attributes = information.dwFileAttributes;
@@ -291,6 +323,18 @@ std::unique_ptr<HeldEntry> Win32Files::Hold(const NativePath& path, HoldFailure&
   const std::u16string folder = path.substr(0, path.find_last_of(u'\\') + 1);
   return std::make_unique<Win32HeldEntry>(std::move(folders), std::move(entry), facts,
                                           std::wstring(folder.begin(), folder.end()));
+}
+
+std::unique_ptr<HeldFolders> Win32Files::HoldFolders(const NativePath& folder,
+                                                     HoldFailure& failure) {
+  failure = {};
+  if (folder.size() < 3 || folder[1] != u':' || folder[2] != u'\\') {
+    failure.reason = ErrorText(ERROR_PATH_NOT_FOUND);
+    return nullptr;
+  }
+  std::vector<UniqueFileHandle> folders;
+  if (!HoldWay(folder, /*itself_too=*/true, folders, failure)) return nullptr;
+  return std::make_unique<Win32HeldFolders>(std::move(folders));
 }
 
 NativePath LocalApplicationDataFolder() {

@@ -22,6 +22,8 @@ class Win32Files : public Files {
   // Folders are held open for listing without sharing deletion; the entry is opened with
   // FILE_FLAG_OPEN_REPARSE_POINT and acted on through SetFileInformationByHandle.
   std::unique_ptr<HeldEntry> Hold(const NativePath& path, HoldFailure& failure) override;
+  std::unique_ptr<HeldFolders> HoldFolders(const NativePath& folder,
+                                           HoldFailure& failure) override;
 };
 
 // The user's local application-data folder ("C:\Users\me\AppData\Local"); empty when the

@@ -16,7 +16,7 @@ using platform::NativePath;
 constexpr char16_t kItemExtension[] = u".item";
 constexpr char16_t kRecordExtension[] = u".record";
 constexpr int kIdTries = 1000;
-// "E:\\": a record's path begins with a drive's root.
+// "E:\": a record's path begins with a drive's root.
 constexpr std::size_t kDriveRootLength = 3;
 
 NativePath Native(const std::string& ascii) { return NativePath(ascii.begin(), ascii.end()); }
@@ -237,28 +237,24 @@ RestoredItem QuarantineStore::Restore(const std::string& id) {
     result.message = "the stored copy of " + shown + " no longer matches its record";
     return result;
   }
-  // The folder the file goes back into is checked, and the folders on its way held until the
-  // file is written: one that is a link by now (a stick's folder swapped for a junction to the
-  // PC's files, say) is refused, and those above cannot be swapped meanwhile. The folder itself
-  // stays open to renaming, as a held entry does.
-  std::unique_ptr<platform::HeldEntry> folder;
-  if (const std::size_t last = record.original_path.find_last_of(u'\\'); last >= kDriveRootLength) {
-    const NativePath folder_path = record.original_path.substr(0, last);
-    platform::HoldFailure failure;
-    folder = files_.Hold(folder_path, failure);
-    NativePath link = failure.link;
-    if (folder && (folder->facts().attributes & platform::kAttributeReparsePoint)) {
-      link = folder_path;
-    }
-    if (!link.empty()) {
-      result.message = shown + " cannot be written: the folder " + EscapePath(link) +
-                       " on its way is a link, which is never followed";
-      return result;
-    }
-    if (!folder) {
-      result.message = shown + " cannot be written: " + failure.reason;
-      return result;
-    }
+  // The folder the file goes back into is held, with every folder on its way, until the file
+  // is written: one that is a link by now (a stick's folder swapped for a junction to the PC's
+  // files, say) is refused, and none can be swapped meanwhile.
+  // A record's path is "X:\" and names: "E:\run.vbs" goes back into "E:\", "E:\a\b.vbs"
+  // into "E:\a".
+  const std::size_t last = record.original_path.find_last_of(u'\\');
+  const NativePath folder_path =
+      record.original_path.substr(0, last < kDriveRootLength ? kDriveRootLength : last);
+  platform::HoldFailure failure;
+  const std::unique_ptr<platform::HeldFolders> folder = files_.HoldFolders(folder_path, failure);
+  if (!failure.link.empty()) {
+    result.message = shown + " cannot be written: the folder " + EscapePath(failure.link) +
+                     " on its way is a link, which is never followed";
+    return result;
+  }
+  if (!folder) {
+    result.message = shown + " cannot be written: " + failure.reason;
+    return result;
   }
   platform::FileFacts there;
   if (files_.Inspect(record.original_path, there).empty()) {

@@ -263,20 +263,33 @@ std::string FakeFiles::MakeFolder(const NativePath& given) {
   return {};
 }
 
+// Folders held: none of them can be renamed or removed while this lives.
+class FakeFiles::HeldWay : public platform::HeldFolders {
+ public:
+  HeldWay(FakeFiles& files, std::vector<std::u16string> folders)
+      : files_(files), folders_(std::move(folders)) {
+    for (const std::u16string& folder : folders_) files_.held_folders_.insert(folder);
+  }
+  ~HeldWay() override {
+    for (const std::u16string& folder : folders_) {
+      files_.held_folders_.erase(files_.held_folders_.find(folder));
+    }
+  }
+  HeldWay(const HeldWay&) = delete;
+  HeldWay& operator=(const HeldWay&) = delete;
+
+ private:
+  FakeFiles& files_;
+  std::vector<std::u16string> folders_;
+};
+
 // The entry by its serial, wherever it is now, as a handle finds it; each call also answers a
 // failure set for the entry's current path.
 class FakeFiles::Held : public platform::HeldEntry {
  public:
   Held(FakeFiles& files, std::uint64_t serial, const platform::FileFacts& facts,
        std::vector<std::u16string> folders)
-      : files_(files), serial_(serial), facts_(facts), folders_(std::move(folders)) {
-    for (const std::u16string& folder : folders_) files_.held_folders_.insert(folder);
-  }
-  ~Held() override {
-    for (const std::u16string& folder : folders_) {
-      files_.held_folders_.erase(files_.held_folders_.find(folder));
-    }
-  }
+      : files_(files), serial_(serial), facts_(facts), way_(files, std::move(folders)) {}
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
@@ -350,37 +363,57 @@ class FakeFiles::Held : public platform::HeldEntry {
   FakeFiles& files_;
   std::uint64_t serial_;
   platform::FileFacts facts_;
-  std::vector<std::u16string> folders_;
+  HeldWay way_;
 };
 
-std::unique_ptr<platform::HeldEntry> FakeFiles::Hold(const NativePath& path,
-                                                     platform::HoldFailure& failure) {
+// Folder by folder from the root down to the last separator of `path` (and `path` itself when
+// `itself_too`), never through a link; their folded paths, or false with the reason.
+bool FakeFiles::HoldWay(const NativePath& path, bool itself_too,
+                        std::vector<std::u16string>& folders, platform::HoldFailure& failure) {
   failure = {};
   if (const std::string* reason = Failure(FileCall::kHold, path)) {
     failure.reason = *reason;
-    return nullptr;
+    return false;
   }
-  if (path.size() < 4 || path[1] != u':' || path[2] != u'\\') {
+  // An entry lies below a drive's root; a folder may be the root itself.
+  if (path.size() < (itself_too ? 3u : 4u) || path[1] != u':' || path[2] != u'\\') {
     failure.reason = kPathNotFound;
-    return nullptr;
+    return false;
   }
-  // Folder by folder from the root, never through a link.
-  std::vector<std::u16string> folders = {Fold(path.substr(0, 3))};
+  folders = {Fold(path.substr(0, 3))};
+  std::vector<NativePath> way;
   for (std::size_t end = path.find(u'\\', 3); end != NativePath::npos;
        end = path.find(u'\\', end + 1)) {
-    const NativePath folder = path.substr(0, end);
+    way.push_back(path.substr(0, end));
+  }
+  if (itself_too && path.size() > 3) way.push_back(path);
+  for (const NativePath& folder : way) {
     const Entry* entry = Find(folder);
     if (entry == nullptr || !(entry->attributes & kAttributeDirectory)) {
       failure.reason = kPathNotFound;
-      return nullptr;
+      return false;
     }
     if (entry->attributes & platform::kAttributeReparsePoint) {
       failure.link = entry->path;
       failure.reason = "a folder on its way is a link";
-      return nullptr;
+      return false;
     }
     folders.push_back(Fold(folder));
   }
+  return true;
+}
+
+std::unique_ptr<platform::HeldFolders> FakeFiles::HoldFolders(const NativePath& folder,
+                                                              platform::HoldFailure& failure) {
+  std::vector<std::u16string> folders;
+  if (!HoldWay(folder, /*itself_too=*/true, folders, failure)) return nullptr;
+  return std::make_unique<HeldWay>(*this, std::move(folders));
+}
+
+std::unique_ptr<platform::HeldEntry> FakeFiles::Hold(const NativePath& path,
+                                                     platform::HoldFailure& failure) {
+  std::vector<std::u16string> folders;
+  if (!HoldWay(path, /*itself_too=*/false, folders, failure)) return nullptr;
   const Entry* entry = Find(path);
   if (entry == nullptr) {
     failure.reason = kNotFound;

@@ -87,6 +87,8 @@ class FakeFiles : public platform::Files {
   std::string MakeFolder(const platform::NativePath& path) override;
   std::unique_ptr<platform::HeldEntry> Hold(const platform::NativePath& path,
                                             platform::HoldFailure& failure) override;
+  std::unique_ptr<platform::HeldFolders> HoldFolders(const platform::NativePath& folder,
+                                                     platform::HoldFailure& failure) override;
 
   // The listed form of a name under the modelled code page.
   static std::string Listed(const std::u16string& name);
@@ -107,6 +109,10 @@ class FakeFiles : public platform::Files {
 
  private:
   class Held;
+  class HeldWay;
+
+  bool HoldWay(const platform::NativePath& path, bool itself_too,
+               std::vector<std::u16string>& folders, platform::HoldFailure& failure);
   struct Entry {
     platform::NativePath path;
     std::uint32_t attributes;

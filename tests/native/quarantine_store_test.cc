@@ -195,7 +195,8 @@ TEST_F(QuarantineStoreTest, NothingIsTakenThroughALinkOnTheWay) {
 }
 
 // Putting a file back goes through no link either: a stick's folder that is a junction to the
-// PC's files by now is refused, and the folders above it are held until the file is written.
+// PC's files by now is refused, and the folder and those above it are held until the file is
+// written.
 TEST_F(QuarantineStoreTest, NothingIsPutBackThroughALinkOnTheWay) {
   files_.AddFolder(u"C:\\Users\\me\\Documents");
   files_.AddFolder(u"E:\\Photos");
@@ -221,8 +222,8 @@ TEST_F(QuarantineStoreTest, NothingIsPutBackThroughALinkOnTheWay) {
   ASSERT_NE(second, "");
   std::string swap;
   files_.Before(FileCall::kCreate, u"E:\\Music\\Live\\setup.inf", [&] {
-    swap = files_.Rename(u"E:\\Music", u"E:\\Music.old");
-    if (swap.empty()) files_.AddLink(u"E:\\Music", u"C:\\Users\\me");
+    swap = files_.Rename(u"E:\\Music\\Live", u"E:\\Music\\Live.old");
+    if (swap.empty()) files_.AddLink(u"E:\\Music\\Live", u"C:\\Users\\me");
   });
 
   const RestoredItem restored = store_.Restore(second);

@@ -416,6 +416,29 @@ TEST_F(FileThreatActionsWin32, TheFoldersOfAHeldEntryStayWhereTheyAre) {
       ::MoveFileExW(Exact(root_ + L"Photos").c_str(), Exact(root_ + L"Photos.old").c_str(), 0));
 }
 
+// A file put back goes into a folder that is held with every folder above it: none of them can
+// be moved away (and a link put in its place) until it is let go; a file is no folder to hold.
+TEST_F(FileThreatActionsWin32, HeldFoldersStayWhereTheyAreUntilLetGo) {
+  ScratchFolder::Folder(root_ + L"stick");
+  ScratchFolder::Folder(root_ + L"stick\\Photos");
+  ScratchFolder::File(root_ + L"stick\\setup.inf", "stick");
+  platform::HoldFailure failure;
+  std::unique_ptr<platform::HeldFolders> held =
+      files_.HoldFolders(Native(root_ + L"stick\\Photos"), failure);
+  ASSERT_TRUE(held) << failure.reason;
+
+  for (const wchar_t* folder : {L"stick\\Photos", L"stick"}) {
+    EXPECT_FALSE(
+        ::MoveFileExW(Exact(root_ + folder).c_str(), Exact(root_ + folder + L".old").c_str(), 0))
+        << folder;
+  }
+  held.reset();
+  EXPECT_TRUE(::MoveFileExW(Exact(root_ + L"stick\\Photos").c_str(),
+                            Exact(root_ + L"stick\\Photos.old").c_str(), 0));
+  EXPECT_FALSE(files_.HoldFolders(Native(root_ + L"stick\\setup.inf"), failure));
+  EXPECT_TRUE(files_.HoldFolders(Native(root_.substr(0, 3)), failure)) << failure.reason;
+}
+
 // A folder that Windows reports as a link is never gone through. Wine shows a link only where
 // its version reports reparse points; elsewhere there is nothing to show.
 TEST_F(FileThreatActionsWin32, AFolderThatIsALinkIsNotGoneThrough) {
