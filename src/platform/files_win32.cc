@@ -10,6 +10,7 @@
 #include "platform/ansi_names_win32.h"
 #include "platform/attribute_writer_win32.h"
 #include "platform/error_text_win32.h"
+#include "platform/regular_file_win32.h"
 #include "platform/unique_handle_win32.h"
 
 namespace velmora::platform {
@@ -26,19 +27,6 @@ std::wstring Exact(const NativePath& path) {
 
 std::uint64_t Ticks(const FILETIME& time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-// Why an open file is no regular file on a disk (a directory, a link, a device, a pipe, a
-// console), or empty when it is one: only such a file is read.
-std::string NotRegularFile(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!::GetFileInformationByHandle(file, &information)) return LastErrorText();
-  constexpr DWORD kNotRegular =
-      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-  if (::GetFileType(file) != FILE_TYPE_DISK || (information.dwFileAttributes & kNotRegular)) {
-    return "it is not a regular file";
-  }
-  return {};
 }
 
 // The rest of an open regular file, from its start.

@@ -1,13 +1,19 @@
+#include "platform/regular_file_win32.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
+#include "platform/error_text_win32.h"
 #include "platform/regular_file.h"
 #include "platform/unique_handle_win32.h"
 
 namespace velmora::platform {
 namespace {
+
+constexpr DWORD kNotRegular =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
 
 // `path` made whole and taken literally ("\\?\"): a name such as "CON.lnk" or "COM1.lnk" is
 // then the file of that name on the stick, never the device the short form stands for.
@@ -33,24 +39,26 @@ std::string Literal(const std::string& path) {
 
 }  // namespace
 
+std::string NotRegularFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(file, &information)) return ErrorText(::GetLastError());
+  if (::GetFileType(file) != FILE_TYPE_DISK || (information.dwFileAttributes & kNotRegular)) {
+    return "it is not a regular file";
+  }
+  return {};
+}
+
 std::optional<std::string> ReadRegularFileHead(const std::string& path, std::size_t limit) {
   const std::string literal = Literal(path);
   if (literal.empty()) return std::nullopt;
   const DWORD attributes = ::GetFileAttributesA(literal.c_str());
-  constexpr DWORD kNotRegular =
-      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotRegular)) return std::nullopt;
   UniqueFileHandle file(::CreateFileA(
       literal.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return std::nullopt;
   // What was opened may differ from what was looked at: check the handle itself.
-  BY_HANDLE_FILE_INFORMATION information;
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK ||
-      !::GetFileInformationByHandle(file.get(), &information) ||
-      (information.dwFileAttributes & kNotRegular)) {
-    return std::nullopt;
-  }
+  if (!NotRegularFile(file.get()).empty()) return std::nullopt;
   std::string bytes(limit, '\0');
   std::size_t done = 0;
   while (done < limit) {
