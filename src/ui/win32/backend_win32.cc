@@ -231,16 +231,17 @@ void Win32Backend::Realize(Application& app, Form& form) {
 // never starves the window.
 void Win32Backend::RunMessageLoop() {
   for (;;) {
-    // A copy: serving a handle may change the set.
-    const std::vector<HANDLE> handles = wait_handles_;
     const DWORD count =
-        static_cast<DWORD>(std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
-    const DWORD woke = ::MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT,
-                                                     MWMO_INPUTAVAILABLE);
+        static_cast<DWORD>(std::min<std::size_t>(wait_handles_.size(), MAXIMUM_WAIT_OBJECTS - 1));
+    const DWORD woke = ::MsgWaitForMultipleObjectsEx(count, wait_handles_.data(), INFINITE,
+                                                     QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_FAILED) {
       ::WaitMessage();  // a handle went bad: serve messages until the set changes
     } else if (woke < WAIT_OBJECT_0 + count && signaled_) {
-      signaled_(handles[woke - WAIT_OBJECT_0]);
+      // Serving the handle may set the handles and the callback anew: both are taken first.
+      const HANDLE handle = wait_handles_[woke - WAIT_OBJECT_0];
+      const std::function<void(WaitHandle)> signaled = signaled_;
+      signaled(handle);
     }
     MSG message;
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
