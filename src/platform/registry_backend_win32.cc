@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/code_page_win32.h"
 #include "platform/unique_handle_win32.h"
 
 namespace velmora::platform {
@@ -109,14 +110,8 @@ const wchar_t* Wide(const std::u16string& text) {
 // No best fit: a letter the code page lacks shows as "?", as the registry's ANSI calls show it,
 // never as a look-alike that names something else.
 std::string AnsiOf(const wchar_t* text, int length) {
-  if (length == 0) return {};
-  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0,
-                                         nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string ansi(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, ansi.data(), size, nullptr,
-                        nullptr);
-  return ansi;
+  return Narrowed(std::wstring_view(text, static_cast<std::size_t>(length)), CP_ACP,
+                  WC_NO_BEST_FIT_CHARS);
 }
 
 class Win32RegistryKey : public RegistryKey {

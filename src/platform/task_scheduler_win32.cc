@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page_win32.h"
 #include "platform/unique_handle_win32.h"
 
 // The logon trigger's interface, which this SDK's header leaves out. COM interfaces have no
@@ -77,24 +78,8 @@ class Bstr {
   BSTR text_ = nullptr;
 };
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
-                        nullptr, nullptr);
-  return narrow;
-}
+std::wstring Wide(const std::string& text) { return Widened(text, CP_ACP); }
+std::string Narrow(const std::wstring& text) { return Narrowed(text, CP_ACP); }
 
 // DOMAIN\user for an account given by name or as a SID string (the scheduler may keep either).
 std::wstring AccountName(const std::wstring& account) {
