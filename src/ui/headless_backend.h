@@ -58,7 +58,6 @@ class HeadlessBackend : public Backend {
     bool question;
   };
   const std::vector<Message>& shown_messages() const { return shown_messages_; }
-  void ClearMessages() { shown_messages_.clear(); }
   std::vector<bool> answers;
   const std::vector<WaitHandle>& wait_handles() const { return wait_handles_; }
   // What the loop does when a handle it waits on is signalled; false if it does not wait on it.
